@@ -1,0 +1,10 @@
+// Action icons and hidden text.
+
+#include "LayoutState.h"
+
+namespace layout {
+
+void TagSound(TLayoutState&) {}
+void TagHidden(TLayoutState&) {}
+
+} // namespace layout

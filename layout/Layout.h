@@ -1,0 +1,151 @@
+// The layout box: a scroll box that lays out lines of markup as a page of child controls.
+//
+//     auto* box = new layout::TLayoutBox(form);
+//     box->SetParent(form);
+//     box->Lines().Add("Put your {fontcolor=red}text{fontcolor=n} here.");
+//     box->OnWordClick = [](tk::TObject*, tk::TMouseButton, tk::TShiftState, int, int,
+//                           const std::string& word) { /* ... */ };
+//     box->BuildLayout();
+#pragma once
+
+#include "Label.h"
+#include "ScrollBox.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tk {
+class TStringList;
+class TControlCanvas;
+} // namespace tk
+
+namespace layout {
+
+enum TLayoutIconType { Icon_Sound = 0, Icon_Hidden = 1 };
+
+using TWordClickEvent =
+    std::function<void(tk::TObject* Sender, tk::TMouseButton Button, tk::TShiftState Shift, int X,
+                       int Y, const std::string& TheWord)>;
+using TIconClickEvent =
+    std::function<void(tk::TObject* Sender, TLayoutIconType Kind, const std::string& FileName)>;
+// The handler may replace FileName, typically by the bitmap's full path.
+using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& FileName)>;
+
+struct TLayoutState;
+
+// Points in the pass at which OnLayoutStep is called, for tools and diagnostics.
+enum class TLayoutStep {
+    lsTag,     // a tag was dispatched (inside the line's exception scope)
+    lsLineEnd, // a line's end-of-line step ran (outside it)
+};
+using TLayoutStepEvent = std::function<void(const TLayoutState& State, TLayoutStep Step)>;
+
+class TLayoutBox : public tk::TScrollBox {
+public:
+    explicit TLayoutBox(tk::TComponent* AOwner);
+    ~TLayoutBox() override;
+    const char* ClassName() const override { return "TLayoutBox"; }
+
+    // The source lines; owned by the box for its whole life.
+    tk::TStringList& Lines() { return *FLines; }
+    const tk::TStringList& Lines() const { return *FLines; }
+
+    // Frees every child control and lays Lines out anew.
+    void BuildLayout();
+    // Frees every child control, the host's own included, newest first.
+    void ClearLayout();
+
+    // Published properties, in declaration order. Pixels are box client coordinates.
+    int LeftMargin() const { return FLeftMargin; }
+    void SetLeftMargin(int Value); // ignored below 0
+    int TopMargin() const { return FTopMargin; }
+    void SetTopMargin(int Value); // ignored below 0
+    int LineHeight() const { return FLineHeight; }
+    void SetLineHeight(int Value); // ignored below the Height of the box's font
+    TWordClickEvent OnWordClick;
+    TIconClickEvent OnIconClick;
+    TFullBMPPathEvent FullBMPPathPrompt;
+    tk::TColor SelColor() const { return FSelColor; }
+    void SetSelColor(tk::TColor Value) { FSelColor = Value; }
+    tk::TColor NonSelColor() const { return FNonSelColor; }
+    void SetNonSelColor(tk::TColor Value) { FNonSelColor = Value; }
+    bool SelectEnable() const { return FSelectEnable; }
+    void SetSelectEnable(bool Value); // True also sets ClickEnable
+    bool ClickEnable() const { return FClickEnable; }
+    void SetClickEnable(bool Value) { FClickEnable = Value; }
+
+    // Declared defaults: a stored form leaves a property out when its value equals these.
+    static constexpr int DefaultLeftMargin = 10;
+    static constexpr int DefaultTopMargin = 5;
+    static constexpr int DefaultLineHeight = 15;
+    static constexpr tk::TColor DefaultSelColor = tk::clWhite;
+    static constexpr tk::TColor DefaultNonSelColor = tk::clBtnFace;
+    static constexpr bool DefaultSelectEnable = true;
+    static constexpr bool DefaultClickEnable = false;
+
+    // Not published: called between the pass's steps when assigned.
+    TLayoutStepEvent OnLayoutStep;
+
+    // Element builders, called by the pass. Each creates its control(s) with the box as owner
+    // and parent, places them once and returns what the cursor moves by.
+    int AddWordLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font, int Group);
+    void AddRule(int Left, int Right, int Top);
+    void AddBoxFrame(int Top, int Bottom);
+    int AddPicture(const std::string& FileName, int X, int Y);
+    int AddTable(const tk::TStringList& Rows, int Cols, int Top, const tk::TFont& Font,
+                 const std::string& Fixed, tk::TControlCanvas& Canvas);
+    int AddSoundIcon(const std::string& FileName, int X, int Y);
+    int AddHiddenText(const std::string& Text, int X, int Y, int Group, const tk::TFont& Font);
+    // Shows or hides every word label whose Tag is the group named by GroupText.
+    void ToggleHiddenGroup(const std::string& GroupText);
+
+private:
+    void LayOutLine(TLayoutState& State, const std::string& Source);
+
+    std::unique_ptr<tk::TStringList> FLines;
+    int FLeftMargin = 0;
+    int FTopMargin = 0;
+    int FLineHeight = 0;
+    tk::TColor FSelColor = 0;
+    tk::TColor FNonSelColor = 0;
+    bool FSelectEnable = false;
+    bool FClickEnable = false;
+};
+
+// A word of the page: shows the word ("_" as spaces) in the style it was laid out in, toggles
+// its selection on a press and reports the press through the box's OnWordClick.
+class TLayoutLabel : public tk::TLabel {
+public:
+    explicit TLayoutLabel(tk::TComponent* AOwner);
+    const char* ClassName() const override { return "TLayoutLabel"; }
+
+    void SetupLabel(tk::TWinControl* AParent, const std::string& Text, tk::TColor ASelColor,
+                    tk::TColor ANonSelColor, bool ASelectEnable);
+
+    // Published properties.
+    // Selected is derived: opaque and showing SelColor.
+    bool Selected() const;
+    void SetSelected(bool Value);
+    tk::TColor SelColor() const { return FSelColor; }
+    void SetSelColor(tk::TColor Value) { FSelColor = Value; }
+    tk::TColor NonSelColor() const { return FNonSelColor; }
+    void SetNonSelColor(tk::TColor Value) { FNonSelColor = Value; }
+    bool SelectEnable() const { return FSelectEnable; }
+    void SetSelectEnable(bool Value) { FSelectEnable = Value; }
+
+    static constexpr bool DefaultSelected = false;
+    static constexpr tk::TColor DefaultSelColor = tk::clWhite;
+    static constexpr tk::TColor DefaultNonSelColor = tk::clBtnFace;
+    static constexpr bool DefaultSelectEnable = false;
+
+    void HandleClick() override;
+    void HandlePress(tk::TMouseButton Button, tk::TShiftState Shift, int X, int Y) override;
+
+private:
+    tk::TColor FSelColor = 0;
+    tk::TColor FNonSelColor = 0;
+    bool FSelectEnable = false;
+};
+
+} // namespace layout

@@ -1,0 +1,76 @@
+// The word label and its builder.
+
+#include "Layout.h"
+
+#include "TextUtil.h"
+
+namespace layout {
+
+using namespace tk;
+
+TLayoutLabel::TLayoutLabel(TComponent* AOwner) : TLabel(AOwner) {}
+
+void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TColor ASelColor,
+                              TColor ANonSelColor, bool ASelectEnable) {
+    if (AParent)
+        SetParent(AParent);
+    FSelColor = ASelColor;
+    FNonSelColor = ANonSelColor;
+    SetCaption(textutil::ReplaceChar(Text, '_', ' '));
+    FSelectEnable = ASelectEnable;
+    SetColor(FNonSelColor);
+    SetTransparent(true);
+}
+
+bool TLayoutLabel::Selected() const {
+    return !Transparent() && Color() == FSelColor;
+}
+
+void TLayoutLabel::SetSelected(bool Value) {
+    if (!FSelectEnable || Value == Selected())
+        return;
+    if (Value) {
+        SetTransparent(false);
+        SetColor(FSelColor);
+    } else {
+        SetTransparent(true);
+        SetColor(FNonSelColor);
+    }
+}
+
+void TLayoutLabel::HandleClick() {
+    // The base step, which raises OnClick, is not run.
+    if (FSelectEnable)
+        SetSelected(!Selected());
+}
+
+void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    // The base step, which raises OnMouseDown, is not run.
+    HandleClick();
+    auto* box = dynamic_cast<TLayoutBox*>(Parent());
+    if (!box)
+        return;
+    if (Tag() > 0) {
+        SetVisible(!Visible());
+        return;
+    }
+    if (!box->ClickEnable() || (Button != mbLeft && Button != mbRight) || !box->OnWordClick)
+        return;
+    // The handler may free this label or the box itself (say, by laying the page out
+    // again): it runs from a copy, and nothing here is touched after it returns.
+    const TWordClickEvent handler = box->OnWordClick;
+    handler(this, Button, Shift, X, Y, textutil::CleanText(Caption(), 2));
+}
+
+int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const TFont& Font,
+                             int Group) {
+    auto* label = new TLayoutLabel(this);
+    label->SetupLabel(this, Word, FSelColor, FNonSelColor, FSelectEnable);
+    label->SetFont(Font);
+    label->SetLeft(Left);
+    label->SetTop(Top);
+    label->SetTag(Group);
+    return label->Width();
+}
+
+} // namespace layout

@@ -1,0 +1,75 @@
+// What a person sees: each label's ink lies inside its own rectangle, in its colour.
+
+#include "LayoutFixture.h"
+
+#include <QImage>
+#include <QPixmap>
+
+namespace layouttest {
+namespace {
+
+bool Near(QRgb a, TColor b, int Tolerance) {
+    const TColor rgb = ColorToRGB(b);
+    return std::abs(qRed(a) - GetRValue(rgb)) <= Tolerance &&
+           std::abs(qGreen(a) - GetGValue(rgb)) <= Tolerance &&
+           std::abs(qBlue(a) - GetBValue(rgb)) <= Tolerance;
+}
+
+class Painting : public LayoutFixture {
+protected:
+    QImage Grab() {
+        Box->UpdateScrollRange();
+        QApplication::processEvents();
+        QImage img = Box->ClientWidget()->grab().toImage();
+        return img;
+    }
+    void SaveOnFailure(const QImage& Img, const char* Name) {
+        if (::testing::Test::HasFailure())
+            Img.save(QString("%1-FAILED.png").arg(Name));
+    }
+};
+
+TEST_F(Painting, EachLabelsInkIsInsideItsRectangleInItsColour) {
+    Build({"Put your text here.", "{fontcolor=blue}Blue {fontcolor=red}words",
+           "{fontcolor=green}and_more"});
+    const QImage img = Grab();
+    const TColor background = ColorToRGB(Box->Color());
+    for (TLayoutLabel* l : Labels()) {
+        int ink = 0;
+        for (int y = l->Top(); y < l->Top() + l->Height(); ++y)
+            for (int x = l->Left(); x < l->Left() + l->Width(); ++x)
+                if (Near(img.pixel(x, y), l->Font().Color(), 60))
+                    ++ink;
+        EXPECT_GT(ink, 3) << l->Caption() << " has no ink of its colour in its rectangle";
+    }
+    // Outside every label there is only background.
+    int stray = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            bool inside = false;
+            for (TLayoutLabel* l : Labels())
+                inside = inside || l->BoundsRect().Contains(x, y);
+            if (!inside && !Near(img.pixel(x, y), background, 8))
+                ++stray;
+        }
+    EXPECT_EQ(stray, 0);
+    SaveOnFailure(img, "labels");
+}
+
+TEST_F(Painting, SelectedLabelShowsItsBackgroundAndScrollingMovesTheView) {
+    std::vector<std::string> lines(30, "x");
+    lines[20] = "target";
+    Build(lines);
+    TLayoutLabel* t = LabelByCaption("target");
+    t->SetSelected(true);
+    Box->SetSelColor(clYellow); // copied already: the label keeps white
+    Box->ScrollTo(0, t->Top() - 10);
+    const QImage img = Grab();
+    const int y = t->Top() - Box->ScrollOffsetY() + 1;
+    EXPECT_TRUE(Near(img.pixel(t->Left() + t->Width() - 1, y), clWhite, 0));
+    EXPECT_TRUE(Near(img.pixel(t->Left() + t->Width() + 2, y), Box->Color(), 0));
+    SaveOnFailure(img, "selected");
+}
+
+} // namespace
+} // namespace layouttest

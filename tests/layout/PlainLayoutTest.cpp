@@ -1,0 +1,178 @@
+// Plain text: words, spaces, bars and the cutting out of tags, row by row.
+
+#include "LayoutFixture.h"
+#include "LayoutState.h"
+
+#include <sstream>
+
+namespace layouttest {
+namespace {
+
+// Expected positions are written as sums of measured widths, never as pixels of one font:
+// "sp" is a space, "w(x)" the width of x, anything else a number. An entry is
+// "caption@x,y" and entries are separated by "|".
+int Eval(const std::string& Expr) {
+    int total = 0;
+    std::stringstream terms(Expr);
+    std::string t;
+    while (std::getline(terms, t, '+')) {
+        if (t == "sp")
+            total += LayoutFixture::Sp();
+        else if (t.rfind("w(", 0) == 0)
+            total += LayoutFixture::W(t.substr(2, t.size() - 3));
+        else
+            total += std::stoi(t);
+    }
+    return total;
+}
+
+std::string Expected(const std::string& Spec) {
+    std::string out;
+    std::stringstream entries(Spec);
+    std::string e;
+    while (std::getline(entries, e, '|')) {
+        const auto at = e.rfind('@');
+        const auto comma = e.rfind(',');
+        out += e.substr(0, at) + "@" + std::to_string(Eval(e.substr(at + 1, comma - at - 1))) +
+               "," + std::to_string(Eval(e.substr(comma + 1))) + "|";
+    }
+    return out;
+}
+
+struct PlainCase {
+    const char* Name;
+    std::vector<std::string> Lines;
+    std::string Page; // expected labels, in the box's list order
+};
+
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class PlainLayout : public LayoutFixture, public ::testing::WithParamInterface<PlainCase> {
+protected:
+    std::string Page() const {
+        std::string out;
+        for (auto* l : Labels())
+            out += l->Caption() + "@" + std::to_string(l->Left()) + "," + std::to_string(l->Top()) +
+                   "|";
+        return out;
+    }
+};
+
+TEST_P(PlainLayout, PlacesWords) {
+    const PlainCase& c = GetParam();
+    Build(c.Lines);
+    EXPECT_EQ(Page(), Expected(c.Page)) << c.Name;
+}
+
+const std::string Long300(300, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PlainLayout,
+    ::testing::Values(
+        PlainCase{"sentence",
+                  {"Put your text here.", "next"},
+                  "Put@10,5|your@10+w(Put)+sp,5|text@10+w(Put)+sp+w(your)+sp,5|"
+                  "here.@10+w(Put)+sp+w(your)+sp+w(text)+sp,5|next@10,21"},
+        PlainCase{"two spaces", {"a  b"}, "a@10,5|b@10+w(a)+sp+sp,5"},
+        PlainCase{"leading spaces", {"   a"}, "a@10+sp+sp+sp,5"},
+        PlainCase{"tab inside a word", {"a\tb c"}, "a\tb@10,5|c@10+w(a\tb)+sp,5"},
+        PlainCase{"empty line is an empty row", {"", "x"}, "x@10,21"},
+        PlainCase{"bars", {"a|b||c"}, "a@10,5|b@10+w(a),5|c@10+w(a)+w(b),5"},
+        PlainCase{"bars alone", {"||", "x"}, "x@10,21"},
+        PlainCase{"closing brace is a word character", {"a}b"}, "a}b@10,5"},
+        PlainCase{"tag inside a word", {"abc{xyz}def"}, "abcdef@10,5"},
+        PlainCase{"unknown tag, space skipped", {"{xyz} word"}, "word@10,5"},
+        PlainCase{"only one space skipped", {"{xyz}  word"}, "word@10+sp,5"},
+        PlainCase{"tag after a space", {"a {xyz} b"}, "a@10,5|b@10+w(a)+sp,5"},
+        PlainCase{"space after tag does not end the word", {"abc{xyz} def"}, "abcdef@10,5"},
+        PlainCase{"unterminated tag swallows the rest", {"a {xyz b c", "d"}, "a@10,5|d@10,21"},
+        // The mends: the word before an unterminated tag or a tag that ends the line is laid
+        // out, and long lines keep their last word.
+        PlainCase{"word before an unterminated tag", {"ab{xyz"}, "ab@10,5"},
+        PlainCase{"word before a closing tag", {"abc{nonewline}", "d"}, "abc@10,5|d@10,5"},
+        PlainCase{"long line keeps its last word",
+                  {"a " + Long300},
+                  "a@10,5|" + Long300 + "@10+w(a)+sp,5"},
+        PlainCase{"row height from the box", {"a", "b", "c"}, "a@10,5|b@10,21|c@10,37"}),
+    [](const auto& info) {
+        std::string n = info.param.Name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST_F(LayoutFixture, RowsBeyondSixteenBitsDoNotWrap) {
+    std::vector<std::string> lines(3000, "w");
+    Build(lines);
+    auto labels = Labels();
+    ASSERT_EQ(labels.size(), 3000u);
+    EXPECT_EQ(labels.back()->Top(), 5 + 2999 * 16);
+    EXPECT_EQ(Box->VertScrollBar().Range(), labels.back()->Top() + labels.back()->Height());
+}
+
+TEST_F(LayoutFixture, EmptyLinesFreeEverything) {
+    Build({"a b c"});
+    ASSERT_EQ(Box->ControlCount(), 3);
+    Build({});
+    EXPECT_EQ(Box->ControlCount(), 0);
+    EXPECT_EQ(Box->ComponentCount(), 0);
+}
+
+TEST_F(LayoutFixture, ClearLayoutFreesHostControlsAndRebuildGivesTheSamePage) {
+    auto* own = new TLabel(Box.get());
+    own->SetParent(Box.get());
+    TComponentRef<TLabel> ref(own);
+    Build({"one two", "three"});
+    EXPECT_FALSE(ref) << "a control the host placed in the box is freed by the pass";
+    auto snapshot = [&] {
+        std::string s;
+        for (auto* l : Labels())
+            s += l->Caption() + "@" + std::to_string(l->Left()) + "," + std::to_string(l->Top());
+        return s;
+    };
+    const std::string first = snapshot();
+    Box->BuildLayout();
+    EXPECT_EQ(snapshot(), first);
+    EXPECT_EQ(Box->ControlCount(), 3);
+}
+
+TEST_F(LayoutFixture, ExceptionAbandonsOnlyTheRestOfItsLine) {
+    Box->OnLayoutStep = [](const layout::TLayoutState& S, layout::TLayoutStep Step) {
+        if (Step == layout::TLayoutStep::lsTag && S.TagName == "boom")
+            throw std::runtime_error("boom");
+    };
+    Build({"a {boom} b", "c", "d{boom}e f"});
+    std::string s;
+    for (auto* l : Labels())
+        s += l->Caption() + "@" + std::to_string(l->Top()) + " ";
+    // The word being collected when the exception came ("d") is lost with the line.
+    EXPECT_EQ(s, "a@5 c@21 ");
+}
+
+TEST_F(LayoutFixture, LabelsGetTheTextStyleAndTheBoxColours) {
+    Box->SetSelColor(clYellow);
+    Box->SetNonSelColor(clAqua);
+    Build({"plain {fontcolor=red}red"});
+    auto* plain = LabelByCaption("plain");
+    auto* red = LabelByCaption("red");
+    ASSERT_TRUE(plain && red);
+    EXPECT_EQ(plain->Font().Color(), clWindowText);
+    EXPECT_EQ(red->Font().Color(), clRed);
+    EXPECT_EQ(red->SelColor(), clYellow);
+    EXPECT_EQ(red->NonSelColor(), clAqua);
+    EXPECT_EQ(red->Color(), clAqua);
+    EXPECT_TRUE(red->Transparent());
+    EXPECT_EQ(red->Width(), W("red"));
+
+    // Colours are copied when a label is made: a later change touches no label.
+    Box->SetSelColor(clLime);
+    EXPECT_EQ(red->SelColor(), clYellow);
+    Box->BuildLayout();
+    EXPECT_EQ(LabelByCaption("red")->SelColor(), clLime);
+}
+
+} // namespace
+} // namespace layouttest

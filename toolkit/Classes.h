@@ -1,0 +1,134 @@
+// Objects, components and ownership, string lists and small sets.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+// A set of up to 32 enumerators, stored as bits.
+template <typename E> class TSet {
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<E> Items) {
+        for (E e : Items)
+            FBits |= Bit(e);
+    }
+    constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
+    constexpr TSet& Include(E e) {
+        FBits |= Bit(e);
+        return *this;
+    }
+    constexpr TSet& Exclude(E e) {
+        FBits &= ~Bit(e);
+        return *this;
+    }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr std::uint32_t Bits() const { return FBits; }
+    static constexpr TSet FromBits(std::uint32_t Bits) {
+        TSet s;
+        s.FBits = Bits;
+        return s;
+    }
+    friend constexpr TSet operator+(TSet a, TSet b) { return FromBits(a.FBits | b.FBits); }
+    friend constexpr TSet operator-(TSet a, TSet b) { return FromBits(a.FBits & ~b.FBits); }
+    friend constexpr TSet operator*(TSet a, TSet b) { return FromBits(a.FBits & b.FBits); }
+    friend constexpr bool operator==(TSet a, TSet b) { return a.FBits == b.FBits; }
+
+private:
+    static constexpr std::uint32_t Bit(E e) { return std::uint32_t(1) << static_cast<int>(e); }
+    std::uint32_t FBits = 0;
+};
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+    virtual const char* ClassName() const { return "TObject"; }
+};
+
+class TComponent;
+
+// A weak reference to a component: it reads as null once the component is freed. Event
+// paths hold one across a call into a handler that may free the component.
+template <typename T> class TComponentRef {
+public:
+    TComponentRef() = default;
+    explicit TComponentRef(T* Component);
+    T* Get() const { return FCell && *FCell ? static_cast<T*>(*FCell) : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    T* operator->() const { return Get(); }
+
+private:
+    std::shared_ptr<TComponent*> FCell;
+};
+
+// A component frees the components it owns when it is freed, newest first. Freeing a
+// component takes it out of its owner's list; freeing from the end of that list is O(1).
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+    const char* ClassName() const override { return "TComponent"; }
+
+    TComponent* Owner() const { return FOwner; }
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const { return FComponents.at(Index); }
+    // Frees every owned component, newest first.
+    void DestroyComponents();
+    void InsertComponent(TComponent* Component);
+    void RemoveComponent(TComponent* Component);
+
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& Value) { FName = Value; }
+    int Tag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
+
+    // The cell that TComponentRef watches; made on first use.
+    const std::shared_ptr<TComponent*>& SelfCell();
+
+protected:
+    // Marks the component as going: references read null from here on.
+    void BeginDestroy();
+
+private:
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents; // owned, oldest first
+    std::string FName;
+    int FTag = 0;
+    std::shared_ptr<TComponent*> FSelfCell;
+};
+
+template <typename T>
+TComponentRef<T>::TComponentRef(T* Component)
+    : FCell(Component ? static_cast<TComponent*>(Component)->SelfCell() : nullptr) {}
+
+class TStringList : public TObject {
+public:
+    TStringList() = default;
+    const char* ClassName() const override { return "TStringList"; }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    const std::string& Strings(int Index) const { return FItems.at(Index); }
+    void SetStrings(int Index, const std::string& Value) { FItems.at(Index) = Value; }
+    int Add(const std::string& S) {
+        FItems.push_back(S);
+        return Count() - 1;
+    }
+    void Insert(int Index, const std::string& S) { FItems.insert(FItems.begin() + Index, S); }
+    void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+    void Clear() { FItems.clear(); }
+    void Assign(const TStringList& Source) { FItems = Source.FItems; }
+    // The lines joined with "\n" after each; setting splits at "\n", "\r\n" or "\r".
+    std::string Text() const;
+    void SetText(const std::string& Value);
+    const std::vector<std::string>& Items() const { return FItems; }
+
+private:
+    std::vector<std::string> FItems;
+};
+
+} // namespace tk

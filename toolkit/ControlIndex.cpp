@@ -1,0 +1,83 @@
+#include "ControlIndex.h"
+
+#include <algorithm>
+
+namespace tk {
+
+int TControlIndex::BandOf(int Y) {
+    // Floor division, so negative coordinates fall into their own bands.
+    return Y >= 0 ? Y / BandHeight : -((-Y + BandHeight - 1) / BandHeight);
+}
+
+bool TControlIndex::IsTall(const TRect& R) {
+    long long first = BandOf(R.Top);
+    long long last = BandOf(std::max(R.Top, R.Bottom - 1));
+    return last - first >= MaxBands;
+}
+
+void TControlIndex::EraseFromBack(std::vector<TControl*>& List, TControl* Control) {
+    auto it = std::find(List.rbegin(), List.rend(), Control);
+    if (it != List.rend())
+        List.erase(std::next(it).base());
+}
+
+void TControlIndex::Add(TControl* Control) {
+    TRect r = Control->BoundsRect();
+    if (IsTall(r)) {
+        FTall.push_back(Control);
+        return;
+    }
+    for (int b = BandOf(r.Top), last = BandOf(std::max(r.Top, r.Bottom - 1)); b <= last; ++b)
+        FBands[b].push_back(Control);
+}
+
+void TControlIndex::Remove(TControl* Control, const TRect& Rect) {
+    if (IsTall(Rect)) {
+        EraseFromBack(FTall, Control);
+        return;
+    }
+    for (int b = BandOf(Rect.Top), last = BandOf(std::max(Rect.Top, Rect.Bottom - 1)); b <= last;
+         ++b) {
+        auto it = FBands.find(b);
+        if (it == FBands.end())
+            continue;
+        EraseFromBack(it->second, Control);
+        if (it->second.empty())
+            FBands.erase(it);
+    }
+}
+
+std::vector<TControl*> TControlIndex::Query(const TRect& R) const {
+    std::vector<TControl*> found;
+    if (R.Bottom <= R.Top || R.Right <= R.Left)
+        return found;
+    for (TControl* c : FTall)
+        if (c->BoundsRect().Intersects(R))
+            found.push_back(c);
+    const int first = BandOf(R.Top), last = BandOf(R.Bottom - 1);
+    const bool spansMany =
+        static_cast<long long>(last) - first > static_cast<long long>(FBands.size());
+    auto collect = [&](const std::vector<TControl*>& band) {
+        for (TControl* c : band) {
+            if (c->BoundsRect().Intersects(R))
+                found.push_back(c);
+        }
+    };
+    if (spansMany) {
+        for (const auto& [band, list] : FBands)
+            if (band >= first && band <= last)
+                collect(list);
+    } else {
+        for (int b = first; b <= last; ++b) {
+            auto it = FBands.find(b);
+            if (it != FBands.end())
+                collect(it->second);
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](TControl* a, TControl* b) { return a->ZOrder() < b->ZOrder(); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+} // namespace tk

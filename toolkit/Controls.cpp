@@ -1,0 +1,479 @@
+#include "Controls.h"
+
+#include "Application.h"
+#include "ControlIndex.h"
+#include "HostWidgets.h"
+#include "QtBridge.h"
+#include "SysUtils.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tk {
+
+// ---------------------------------------------------------------- TControl
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl() {
+    BeginDestroy();
+    if (FParent)
+        FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* AParent) {
+    if (AParent == FParent)
+        return;
+    if (AParent == this)
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (FParent)
+        FParent->RemoveControl(this);
+    if (AParent) {
+        AParent->InsertControl(this);
+        if (FParentFont && !(FFont == AParent->Font())) {
+            FFont = AParent->Font();
+            FontChanged();
+        }
+    }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+        return;
+    const TRect old = BoundsRect();
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (FParent)
+        FParent->ControlMoved(this, old);
+    BoundsChanged(old);
+}
+
+int TControl::ClientWidth() const {
+    if (auto* w = dynamic_cast<const TWinControl*>(this))
+        return w->ClientWidthOf();
+    return FWidth;
+}
+
+int TControl::ClientHeight() const {
+    if (auto* w = dynamic_cast<const TWinControl*>(this))
+        return w->ClientHeightOf();
+    return FHeight;
+}
+
+void TControl::SetVisible(bool Value) {
+    if (Value == FVisible)
+        return;
+    FVisible = Value;
+    VisibleChanged();
+    if (FParent && !IsWindowed())
+        FParent->InvalidateRect(BoundsRect());
+}
+
+void TControl::SetEnabled(bool Value) {
+    if (Value == FEnabled)
+        return;
+    FEnabled = Value;
+    Invalidate();
+}
+
+void TControl::SetColor(TColor Value) {
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    Invalidate();
+}
+
+void TControl::SetFont(const TFont& Value) {
+    FParentFont = false;
+    if (FFont == Value)
+        return;
+    FFont = Value;
+    FontChanged();
+    Invalidate();
+}
+
+void TControl::SetParentFont(bool Value) {
+    FParentFont = Value;
+    if (Value && FParent && !(FFont == FParent->Font())) {
+        FFont = FParent->Font();
+        FontChanged();
+        Invalidate();
+    }
+}
+
+void TControl::SetCaption(const std::string& Value) {
+    if (Value == FCaption)
+        return;
+    FCaption = Value;
+    CaptionChanged();
+    Invalidate();
+}
+
+void TControl::HandlePress(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseDown)
+        OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::HandleClick() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    HandlePress(Button, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseUp)
+        OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::Invalidate() {
+    if (!FVisible)
+        return;
+    if (IsWindowed()) {
+        if (auto* w = static_cast<TWinControl*>(this)->Handle())
+            w->update();
+    } else if (FParent) {
+        FParent->InvalidateRect(BoundsRect());
+    }
+}
+
+// ---------------------------------------------------------------- host widgets
+
+THostWidget::THostWidget(TWinControl* Control, QWidget* Parent) : QWidget(Parent) {
+    Host.Control = Control;
+}
+
+namespace {
+// Runs one widget event for a control; the control may be freed inside.
+template <typename F> void Dispatch(THostState& Host, F&& Run) {
+    if (!Host.Control)
+        return;
+    ++Host.Depth;
+    Run(Host.Control);
+    --Host.Depth;
+}
+} // namespace
+
+void THostWidget::paintEvent(QPaintEvent* Event) {
+    Dispatch(Host, [&](TWinControl* c) {
+        QPainter p(this);
+        c->WidgetPaint(p, Event->rect());
+    });
+}
+void THostWidget::mousePressEvent(QMouseEvent* Event) {
+    Dispatch(Host, [&](TWinControl* c) { c->WidgetMouse(Event); });
+}
+void THostWidget::mouseReleaseEvent(QMouseEvent* Event) {
+    Dispatch(Host, [&](TWinControl* c) { c->WidgetMouse(Event); });
+}
+void THostWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
+    Dispatch(Host, [&](TWinControl* c) { c->WidgetMouse(Event); });
+}
+void THostWidget::mouseMoveEvent(QMouseEvent* Event) {
+    Dispatch(Host, [&](TWinControl* c) { c->WidgetMouse(Event); });
+}
+void THostWidget::resizeEvent(QResizeEvent*) {
+    Dispatch(Host, [&](TWinControl* c) { c->WidgetResized(); });
+}
+
+void ReleaseHostWidget(QWidget* Widget, THostState* State) {
+    if (!Widget)
+        return;
+    if (State)
+        State->Control = nullptr;
+    if (State && State->Depth > 0) {
+        Widget->hide();
+        Widget->setParent(nullptr);
+        Widget->deleteLater();
+    } else {
+        delete Widget;
+    }
+}
+
+// ---------------------------------------------------------------- TWinControl
+
+TWinControl::TWinControl(TComponent* AOwner)
+    : TControl(AOwner), FIndex(std::make_unique<TControlIndex>()) {
+    auto* w = new THostWidget(this);
+    SetWidget(w, &w->Host);
+}
+
+TWinControl::~TWinControl() {
+    BeginDestroy();
+    // Children go first, newest first, while this control is still whole.
+    while (!FControls.empty())
+        delete FControls.back();
+    DestroyComponents();
+    if (Parent())
+        SetParent(nullptr);
+    ReleaseHostWidget(FWidget, FHostState);
+    FWidget = nullptr;
+}
+
+void TWinControl::SetWidget(QWidget* Widget, THostState* State) {
+    if (FWidget)
+        ReleaseHostWidget(FWidget, FHostState);
+    FWidget = Widget;
+    FHostState = State;
+    FWidget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    FWidget->setGeometry(Left(), Top(), Width(), Height());
+}
+
+int TWinControl::ClientWidthOf() const {
+    return ClientWidget() ? ClientWidget()->width() : 0;
+}
+int TWinControl::ClientHeightOf() const {
+    return ClientWidget() ? ClientWidget()->height() : 0;
+}
+
+void TWinControl::InsertControl(TControl* Control) {
+    Control->FParent = this;
+    Control->FZOrder = FNextZOrder++;
+    FControls.push_back(Control);
+    if (Control->IsWindowed()) {
+        auto* w = static_cast<TWinControl*>(Control);
+        w->FWidget->setParent(ClientWidget());
+        PlaceChildWidget(Control);
+        w->FWidget->setVisible(Control->Visible() && Visible());
+    } else {
+        FIndex->Add(Control);
+        InvalidateRect(Control->BoundsRect());
+    }
+    ChildBoundsChanged(Control);
+}
+
+void TWinControl::RemoveControl(TControl* Control) {
+    auto it = std::find(FControls.rbegin(), FControls.rend(), Control);
+    if (it == FControls.rend())
+        return;
+    FControls.erase(std::next(it).base());
+    if (FCapture.Get() == Control)
+        FCapture = {};
+    if (Control->IsWindowed()) {
+        auto* w = static_cast<TWinControl*>(Control);
+        if (w->FWidget) {
+            w->FWidget->hide();
+            w->FWidget->setParent(nullptr);
+        }
+    } else {
+        FIndex->Remove(Control, Control->BoundsRect());
+        InvalidateRect(Control->BoundsRect());
+    }
+    Control->FParent = nullptr;
+    ChildRemoved(Control);
+}
+
+void TWinControl::ControlMoved(TControl* Control, const TRect& Old) {
+    if (Control->IsWindowed()) {
+        PlaceChildWidget(Control);
+    } else {
+        FIndex->Remove(Control, Old);
+        FIndex->Add(Control);
+        InvalidateRect(Old);
+        InvalidateRect(Control->BoundsRect());
+    }
+    ChildBoundsChanged(Control);
+}
+
+void TWinControl::PlaceChildWidget(TControl* Child) {
+    auto* w = static_cast<TWinControl*>(Child);
+    if (w->FWidget)
+        w->FWidget->setGeometry(Child->Left() - ScrollOffsetX(), Child->Top() - ScrollOffsetY(),
+                                std::max(0, Child->Width()), std::max(0, Child->Height()));
+}
+
+void TWinControl::BoundsChanged(const TRect&) {
+    if (!Parent() && FWidget)
+        FWidget->setGeometry(Left(), Top(), std::max(0, Width()), std::max(0, Height()));
+}
+
+void TWinControl::VisibleChanged() {
+    if (FWidget && (Parent() || !Visible()))
+        FWidget->setVisible(Visible());
+}
+
+void TWinControl::CaptionChanged() {
+    if (FWidget && !Parent())
+        FWidget->setWindowTitle(ToQString(Caption()));
+}
+
+void TWinControl::FontChanged() {
+    for (TControl* c : FControls)
+        if (c->ParentFont() && !(c->Font() == Font())) {
+            c->FFont = Font();
+            c->FontChanged();
+        }
+    if (FWidget)
+        FWidget->update();
+}
+
+TControl* TWinControl::ControlAtPos(int X, int Y) const {
+    auto found = FIndex->Query({X, Y, X + 1, Y + 1});
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+        if ((*it)->Visible() && (*it)->BoundsRect().Contains(X, Y))
+            return *it;
+    return nullptr;
+}
+
+std::vector<TControl*> TWinControl::ControlsInRect(const TRect& R) const {
+    return FIndex->Query(R);
+}
+
+void TWinControl::InvalidateRect(const TRect& R) {
+    QWidget* w = ClientWidget();
+    if (!w || !w->isVisible())
+        return;
+    const int ox = ScrollOffsetX(), oy = ScrollOffsetY();
+    // Rectangles far outside the view are clipped before they reach Qt's 32-bit geometry.
+    const long long l = std::max<long long>(-1, static_cast<long long>(R.Left) - ox);
+    const long long t = std::max<long long>(-1, static_cast<long long>(R.Top) - oy);
+    const long long r = std::min<long long>(w->width() + 1, static_cast<long long>(R.Right) - ox);
+    const long long b = std::min<long long>(w->height() + 1, static_cast<long long>(R.Bottom) - oy);
+    if (l < r && t < b)
+        w->update(QRect(int(l), int(t), int(r - l), int(b - t)));
+}
+
+void TWinControl::Repaint() {
+    if (FWidget)
+        FWidget->repaint();
+}
+
+void TWinControl::PaintBackground(TCanvas& Canvas, const TRect& R) {
+    Canvas.FillRect(R.Left, R.Top, R.Right, R.Bottom, Color());
+}
+
+void TWinControl::WidgetPaint(QPainter& Painter, const QRect& Exposed) {
+    try {
+        const int ox = ScrollOffsetX(), oy = ScrollOffsetY();
+        Painter.translate(-ox, -oy);
+        const TRect area{Exposed.left() + ox, Exposed.top() + oy, Exposed.right() + 1 + ox,
+                         Exposed.bottom() + 1 + oy};
+        TCanvas canvas(Painter);
+        PaintBackground(canvas, area);
+        for (TControl* c : FIndex->Query(area)) {
+            if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0)
+                continue;
+            Painter.save();
+            Painter.translate(c->Left(), c->Top());
+            Painter.setClipRect(0, 0, c->Width(), c->Height(), Qt::IntersectClip);
+            c->Paint(canvas);
+            Painter.restore();
+        }
+    } catch (...) {
+        Application().HandleException(this);
+    }
+}
+
+namespace {
+TShiftState ShiftOf(const QMouseEvent* e) {
+    TShiftState s;
+    const auto m = e->modifiers();
+    if (m & Qt::ShiftModifier)
+        s.Include(ssShift);
+    if (m & Qt::AltModifier)
+        s.Include(ssAlt);
+    if (m & Qt::ControlModifier)
+        s.Include(ssCtrl);
+    const auto b = e->buttons();
+    if (b & Qt::LeftButton)
+        s.Include(ssLeft);
+    if (b & Qt::RightButton)
+        s.Include(ssRight);
+    if (b & Qt::MiddleButton)
+        s.Include(ssMiddle);
+    if (e->type() == QEvent::MouseButtonDblClick)
+        s.Include(ssDouble);
+    return s;
+}
+
+bool ButtonOf(const QMouseEvent* e, TMouseButton& Button) {
+    switch (e->button()) {
+    case Qt::LeftButton:
+        Button = mbLeft;
+        return true;
+    case Qt::RightButton:
+        Button = mbRight;
+        return true;
+    case Qt::MiddleButton:
+        Button = mbMiddle;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void TWinControl::WidgetMouse(QMouseEvent* Event) {
+    try {
+        // A handler may free this control, the child, or both: nothing is touched after a
+        // call into a handler without checking its reference first.
+        TComponentRef<TWinControl> self(this);
+        const int x = static_cast<int>(Event->position().x()) + ScrollOffsetX();
+        const int y = static_cast<int>(Event->position().y()) + ScrollOffsetY();
+        const TShiftState shift = ShiftOf(Event);
+        TMouseButton button = mbLeft;
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            if (!ButtonOf(Event, button))
+                return;
+            TControl* target = ControlAtPos(x, y);
+            if (!target) {
+                FCapture = {};
+                MouseDown(button, shift, x - ScrollOffsetX(), y - ScrollOffsetY());
+                return;
+            }
+            TComponentRef<TControl> ref(target);
+            if (target->Enabled())
+                target->MouseDown(button, shift, x - target->Left(), y - target->Top());
+            if (self && ref)
+                FCapture = ref;
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!ButtonOf(Event, button))
+                return;
+            TComponentRef<TControl> ref = FCapture;
+            FCapture = {};
+            if (TControl* target = ref.Get()) {
+                target->MouseUp(button, shift, x - target->Left(), y - target->Top());
+            } else if (self) {
+                MouseUp(button, shift, x - ScrollOffsetX(), y - ScrollOffsetY());
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (TControl* target = FCapture.Get())
+                target->MouseMove(shift, x - target->Left(), y - target->Top());
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        Application().HandleException(this);
+    }
+}
+
+void TWinControl::WidgetResized() {
+    try {
+        if (FWidget && !Parent()) {
+            // A top-level window resized by the user: the control follows its widget.
+            TControl::FLeft = FWidget->x();
+            TControl::FTop = FWidget->y();
+            TControl::FWidth = FWidget->width();
+            TControl::FHeight = FWidget->height();
+        }
+        ClientResized();
+    } catch (...) {
+        Application().HandleException(this);
+    }
+}
+
+} // namespace tk

@@ -1,0 +1,199 @@
+// Controls: the windowless graphic control and the windowed control that paints its
+// windowless children and routes the mouse to them.
+#pragma once
+
+#include "Classes.h"
+#include "Graphics.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QMouseEvent;
+class QPainter;
+class QRect;
+
+namespace tk {
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+using enum TMouseButton;
+
+enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using enum TShiftStateItem;
+using TShiftState = TSet<TShiftStateItem>;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool Contains(int X, int Y) const { return X >= Left && X < Right && Y >= Top && Y < Bottom; }
+    bool Intersects(const TRect& R) const {
+        return Left < R.Right && R.Left < Right && Top < R.Bottom && R.Top < Bottom;
+    }
+};
+
+class TWinControl;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+    const char* ClassName() const override { return "TControl"; }
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+
+    // Pixels, in the parent's client (content) coordinates.
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    const TFont& Font() const { return FFont; }
+    // Gives the control a copy of Value; the control stops following its parent's font.
+    void SetFont(const TFont& Value);
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& Value);
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value) { FTabOrder = Value; }
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+
+    // The control's reaction to a button press (base: raises OnMouseDown) and to a click
+    // (base: raises OnClick). X and Y are in the control's own coordinates.
+    virtual void HandlePress(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void HandleClick();
+
+    // Mouse input routed to a windowless control by its parent; the base press step runs
+    // HandlePress. A handler may free the control: callers hold a TComponentRef.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y) {}
+
+    // Asks the parent to repaint the control's area.
+    void Invalidate();
+    // Draws a windowless control; the canvas origin is the control's top-left corner.
+    virtual void Paint(TCanvas& Canvas) {}
+    // Whether the control is a windowed one, with a widget of its own.
+    virtual bool IsWindowed() const { return false; }
+
+    // Stamp of the control's place in its parent's list: later controls are on top.
+    std::uint64_t ZOrder() const { return FZOrder; }
+
+protected:
+    virtual void FontChanged() {}
+    virtual void CaptionChanged() {}
+    virtual void BoundsChanged(const TRect& Old) {}
+    virtual void VisibleChanged() {}
+
+private:
+    friend class TWinControl;
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    TColor FColor = clBtnFace;
+    TFont FFont;
+    std::string FCaption;
+    std::uint64_t FZOrder = 0;
+    int FTabOrder = -1;
+    bool FVisible = true;
+    bool FEnabled = true;
+    bool FParentFont = true;
+};
+
+// A windowless control: its parent paints it and hit-tests the mouse for it.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+    const char* ClassName() const override { return "TGraphicControl"; }
+};
+
+class TControlIndex;
+struct THostState;
+
+// A control with a widget of its own. Its windowless children are painted in list order,
+// skipping those outside the area being repainted; a mouse press goes to the topmost visible
+// child under it, or to the control itself.
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+    const char* ClassName() const override { return "TWinControl"; }
+    bool IsWindowed() const override { return true; }
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int Index) const { return FControls.at(Index); }
+
+    // The outer widget. Children's widgets live in ClientWidget().
+    QWidget* Handle() const { return FWidget; }
+    virtual QWidget* ClientWidget() const { return FWidget; }
+    // The content point shown at the client widget's top-left corner.
+    virtual int ScrollOffsetX() const { return 0; }
+    virtual int ScrollOffsetY() const { return 0; }
+    int ClientWidthOf() const;
+    int ClientHeightOf() const;
+
+    // The topmost visible windowless child containing the content point, or null.
+    TControl* ControlAtPos(int X, int Y) const;
+    // The windowless children that intersect a content rectangle, in list order.
+    std::vector<TControl*> ControlsInRect(const TRect& R) const;
+    void InvalidateRect(const TRect& ContentRect);
+    // Repaints now what is pending.
+    void Repaint();
+
+    // Entries from the widget; each catches every exception and hands it to the application.
+    void WidgetPaint(QPainter& Painter, const QRect& Exposed);
+    void WidgetMouse(QMouseEvent* Event);
+    void WidgetResized();
+
+protected:
+    // For derived classes that bring their own widget; takes ownership. State is the widget's
+    // dispatch record (see HostWidgets.h).
+    void SetWidget(QWidget* Widget, THostState* State);
+    virtual void PaintBackground(TCanvas& Canvas, const TRect& ContentRect);
+    virtual void ChildBoundsChanged(TControl* Child) {}
+    virtual void ChildRemoved(TControl* Child) {}
+    virtual void ClientResized() {}
+    void FontChanged() override;
+    void BoundsChanged(const TRect& Old) override;
+    void VisibleChanged() override;
+    void CaptionChanged() override;
+    void PlaceChildWidget(TControl* Child);
+
+private:
+    friend class TControl;
+    void InsertControl(TControl* Control);
+    void RemoveControl(TControl* Control);
+    void ControlMoved(TControl* Control, const TRect& Old);
+
+    QWidget* FWidget = nullptr;
+    THostState* FHostState = nullptr;
+    std::vector<TControl*> FControls; // children, bottom first
+    std::unique_ptr<TControlIndex> FIndex;
+    std::uint64_t FNextZOrder = 1;
+    TComponentRef<TControl> FCapture; // the child that took the last press
+};
+
+} // namespace tk

@@ -1,0 +1,331 @@
+#include "Graphics.h"
+
+#include "QtBridge.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPalette>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace tk {
+
+// ---------------------------------------------------------------- text and colour
+
+namespace {
+// Windows-1252 code points for the bytes 0x80 to 0x9F; the rest of the page is Latin-1.
+const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr char16_t BoxGlyph = 0x25A1;
+
+bool IsAscii(const std::string& Text) {
+    for (unsigned char c : Text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+QString ToQString(const std::string& Text) {
+    QString s;
+    if (IsAscii(Text)) {
+        s = QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        s = utf8.decode(QByteArrayView(Text.data(), static_cast<qsizetype>(Text.size())));
+        if (utf8.hasError()) {
+            s.resize(static_cast<qsizetype>(Text.size()));
+            for (std::size_t i = 0; i < Text.size(); ++i) {
+                auto c = static_cast<unsigned char>(Text[i]);
+                s[static_cast<qsizetype>(i)] =
+                    QChar(c >= 0x80 && c < 0xA0 ? Cp1252High[c - 0x80] : char16_t(c));
+            }
+        }
+    }
+    for (QChar& ch : s)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            ch = QChar(BoxGlyph);
+    return s;
+}
+
+std::string FromQString(const QString& Text) {
+    return Text.toUtf8().toStdString();
+}
+
+TColor ColorToRGB(TColor Color) {
+    if (Color >= 0)
+        return Color & 0xFFFFFF;
+    QPalette pal = QApplication::palette();
+    QColor c;
+    switch (Color) {
+    case clBtnFace:
+        c = pal.color(QPalette::Button);
+        break;
+    case clBtnShadow:
+        c = pal.color(QPalette::Dark);
+        break;
+    case clBtnHighlight:
+        c = pal.color(QPalette::Light);
+        break;
+    case clBtnText:
+        c = pal.color(QPalette::ButtonText);
+        break;
+    case clWindow:
+        c = pal.color(QPalette::Base);
+        break;
+    case clWindowText:
+    case clMenuText:
+        c = pal.color(QPalette::WindowText);
+        break;
+    case clHighlight:
+        c = pal.color(QPalette::Highlight);
+        break;
+    case clHighlightText:
+        c = pal.color(QPalette::HighlightedText);
+        break;
+    case clGrayText:
+        c = pal.color(QPalette::Disabled, QPalette::Text);
+        break;
+    case clBackground:
+    case clScrollBar:
+        c = pal.color(QPalette::Window);
+        break;
+    case clWindowFrame:
+        c = pal.color(QPalette::Shadow);
+        break;
+    default:
+        c = pal.color(QPalette::Window);
+        break;
+    }
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+QColor ToQColor(TColor Color) {
+    TColor c = ColorToRGB(Color);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+std::string StripAccelChars(const std::string& Caption) {
+    if (Caption.find('&') == std::string::npos)
+        return Caption;
+    std::string s;
+    s.reserve(Caption.size());
+    for (std::size_t i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == '&') {
+            if (i + 1 < Caption.size() && Caption[i + 1] == '&') {
+                s += '&';
+                ++i;
+            }
+            continue;
+        }
+        s += Caption[i];
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- faces
+
+TFontFace::TFontFace(const QFont& Font)
+    : FFont(Font), FMetrics(Font), FLineHeight(FMetrics.height()) {}
+
+int TFontFace::TextWidth(const std::string& Text) {
+    if (Text.empty())
+        return 0;
+    auto it = FWidths.find(Text);
+    if (it != FWidths.end())
+        return it->second;
+    // A hostile page of distinct texts must not grow the cache without bound.
+    if (FWidths.size() >= 100000)
+        FWidths.clear();
+    int w = FMetrics.horizontalAdvance(ToQString(Text));
+    FWidths.emplace(Text, w);
+    return w;
+}
+
+namespace {
+using TFaceKey = std::tuple<std::string, int, std::uint32_t, int>;
+
+std::shared_ptr<TFontFace> LookUpFace(const std::string& Name, int Height, TFontStyles Style,
+                                      TFontPitch Pitch) {
+    // Faces are shared by every font of the same name, height and style. The table is
+    // bounded: fonts keep their face alive through their own reference.
+    static std::map<TFaceKey, std::shared_ptr<TFontFace>> faces;
+    TFaceKey key{Name, Height, Style.Bits(), static_cast<int>(Pitch)};
+    auto it = faces.find(key);
+    if (it != faces.end())
+        return it->second;
+    if (faces.size() >= 512)
+        faces.clear();
+    QFont f;
+    f.setFamily(ToQString(Name));
+    // The face is sized in pixels: a negative height is the character height, a positive one
+    // the cell height, both taken as the pixel size here.
+    int px = std::abs(Height);
+    f.setPixelSize(px > 0 ? std::min(px, 32767) : 13);
+    f.setBold(Style.Contains(fsBold));
+    f.setItalic(Style.Contains(fsItalic));
+    f.setUnderline(Style.Contains(fsUnderline));
+    f.setStrikeOut(Style.Contains(fsStrikeOut));
+    if (Pitch == fpFixed)
+        f.setFixedPitch(true);
+    auto face = std::make_shared<TFontFace>(f);
+    faces.emplace(key, face);
+    return face;
+}
+} // namespace
+
+// ---------------------------------------------------------------- TFont
+
+TFont::TFont() {
+    static const std::shared_ptr<const TData> defaults = std::make_shared<TData>();
+    FData = defaults;
+}
+
+TFont::TData& TFont::Mutable() {
+    auto copy = std::make_shared<TData>(*FData);
+    copy->Face.reset();
+    FData = copy;
+    return *copy;
+}
+
+void TFont::SetName(const std::string& Value) {
+    if (Value.empty() || Value == FData->Name)
+        return;
+    Mutable().Name = Value;
+}
+
+void TFont::SetHeight(int Value) {
+    if (Value != FData->Height)
+        Mutable().Height = Value;
+}
+
+int TFont::Size() const {
+    int h = FData->Height;
+    int size = static_cast<int>(std::lround(std::abs(h) * 72.0 / ScreenPixelsPerInch));
+    return h < 0 ? size : -size;
+}
+
+void TFont::SetSize(int Value) {
+    SetHeight(-static_cast<int>(std::lround(Value * double(ScreenPixelsPerInch) / 72.0)));
+}
+
+void TFont::SetStyle(TFontStyles Value) {
+    if (!(Value == FData->Style))
+        Mutable().Style = Value;
+}
+
+void TFont::SetColor(TColor Value) {
+    if (Value == FData->Color)
+        return;
+    // Colour plays no part in measuring: the copy keeps the face.
+    auto face = FData->Face;
+    Mutable().Color = Value;
+    FData->Face = face;
+}
+
+void TFont::SetPitch(TFontPitch Value) {
+    if (Value != FData->Pitch)
+        Mutable().Pitch = Value;
+}
+
+bool TFont::operator==(const TFont& Other) const {
+    const TData& a = *FData;
+    const TData& b = *Other.FData;
+    return a.Name == b.Name && a.Height == b.Height && a.Style == b.Style && a.Color == b.Color &&
+           a.Pitch == b.Pitch;
+}
+
+TFontFace& TFont::Face() const {
+    if (!FData->Face)
+        FData->Face = LookUpFace(FData->Name, FData->Height, FData->Style, FData->Pitch);
+    return *FData->Face;
+}
+
+int TFont::TextWidth(const std::string& Text) const {
+    return Face().TextWidth(Text);
+}
+
+int TFont::TextHeight() const {
+    return Face().LineHeight();
+}
+
+// ---------------------------------------------------------------- TBitmap
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+TBitmap::TBitmap(const TBitmap&) = default;
+TBitmap& TBitmap::operator=(const TBitmap&) = default;
+
+namespace {
+QImage ReadImage(QImageReader& Reader, const std::string& What) {
+    QImage img;
+    if (!Reader.read(&img) || img.isNull())
+        throw EInvalidGraphic("cannot read picture " + What + ": " +
+                              Reader.errorString().toStdString());
+    return img;
+}
+} // namespace
+
+void TBitmap::LoadFromFile(const std::string& FileName) {
+    QImageReader reader(QString::fromUtf8(FileName.c_str()));
+    FImage = std::make_shared<const QImage>(ReadImage(reader, "'" + FileName + "'"));
+}
+
+void TBitmap::LoadFromData(const std::string& Bytes) {
+    QByteArray data(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    FImage = std::make_shared<const QImage>(ReadImage(reader, "data"));
+}
+
+bool TBitmap::Empty() const {
+    return !FImage || FImage->isNull();
+}
+int TBitmap::Width() const {
+    return Empty() ? 0 : FImage->width();
+}
+int TBitmap::Height() const {
+    return Empty() ? 0 : FImage->height();
+}
+void TBitmap::Clear() {
+    FImage.reset();
+}
+
+// ---------------------------------------------------------------- TCanvas
+
+void TCanvas::FillRect(int Left, int Top, int Right, int Bottom, TColor Color) {
+    FPainter.fillRect(QRect(QPoint(Left, Top), QPoint(Right - 1, Bottom - 1)), ToQColor(Color));
+}
+
+void TCanvas::Line(int X1, int Y1, int X2, int Y2, TColor Color) {
+    FPainter.setPen(ToQColor(Color));
+    FPainter.drawLine(X1, Y1, X2, Y2);
+}
+
+void TCanvas::TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel) {
+    TFontFace& face = Font.Face();
+    FPainter.setFont(face.Font());
+    FPainter.setPen(ToQColor(Font.Color()));
+    const int flags =
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | (ShowAccel ? Qt::TextShowMnemonic : 0);
+    // Without the mnemonic flag Qt draws "&" as it stands.
+    FPainter.drawText(QRect(X, Y, 1 << 20, face.LineHeight()), flags, ToQString(Text));
+}
+
+void TCanvas::Draw(int X, int Y, const TBitmap& Bitmap) {
+    if (!Bitmap.Empty())
+        FPainter.drawImage(X, Y, *Bitmap.Image());
+}
+
+} // namespace tk

@@ -1,0 +1,197 @@
+// Colours, fonts, pictures and canvases.
+#pragma once
+
+#include "Classes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QPainter;
+class QImage;
+
+namespace tk {
+
+// Low byte red, then green, then blue. Negative values name system colours, which are
+// resolved against the palette when painted.
+using TColor = std::int32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+
+constexpr TColor clScrollBar = -1;
+constexpr TColor clBackground = -2;
+constexpr TColor clWindow = -6;
+constexpr TColor clWindowFrame = -7;
+constexpr TColor clMenuText = -8;
+constexpr TColor clWindowText = -9;
+constexpr TColor clHighlight = -14;
+constexpr TColor clHighlightText = -15;
+constexpr TColor clBtnFace = -16;
+constexpr TColor clBtnShadow = -17;
+constexpr TColor clGrayText = -18;
+constexpr TColor clBtnText = -19;
+constexpr TColor clBtnHighlight = -21;
+
+// The colour as plain red, green and blue, system colours resolved.
+TColor ColorToRGB(TColor Color);
+inline int GetRValue(TColor c) {
+    return c & 0xFF;
+}
+inline int GetGValue(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+inline int GetBValue(TColor c) {
+    return (c >> 16) & 0xFF;
+}
+inline TColor RGB(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
+
+enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using enum TFontStyle;
+using TFontStyles = TSet<TFontStyle>;
+
+enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+using enum TFontPitch;
+
+class TFontFace;
+
+// A font is a value: copying or assigning copies name, height, style, pitch and colour.
+// Copies share one immutable record until one of them changes, so a page of word labels
+// in a few styles holds a few records, not one per label.
+class TFont {
+public:
+    static constexpr int ScreenPixelsPerInch = 96;
+
+    TFont();
+    void Assign(const TFont& Source) { *this = Source; }
+
+    const std::string& Name() const { return FData->Name; }
+    // An empty name is ignored.
+    void SetName(const std::string& Value);
+    // Pixels; negative for a font given in points (the character height without leading).
+    int Height() const { return FData->Height; }
+    void SetHeight(int Value);
+    // Points: Height = -round(Size * 96 / 72) and back.
+    int Size() const;
+    void SetSize(int Value);
+    TFontStyles Style() const { return FData->Style; }
+    void SetStyle(TFontStyles Value);
+    TColor Color() const { return FData->Color; }
+    void SetColor(TColor Value);
+    TFontPitch Pitch() const { return FData->Pitch; }
+    void SetPitch(TFontPitch Value);
+
+    bool operator==(const TFont& Other) const;
+
+    // Measuring: widths are cached per face (name, height, style) and text.
+    int TextWidth(const std::string& Text) const;
+    // Height of a line of text in this font, in pixels.
+    int TextHeight() const;
+    // The shared face record behind this font; for the painting code.
+    TFontFace& Face() const;
+
+private:
+    struct TData {
+        std::string Name = "System";
+        int Height = -13;
+        TFontStyles Style;
+        TColor Color = clWindowText;
+        TFontPitch Pitch = fpDefault;
+        mutable std::shared_ptr<TFontFace> Face; // looked up on first measure
+    };
+    TData& Mutable();
+    std::shared_ptr<const TData> FData;
+};
+
+// A bitmap picture. Loading goes through the image reader, which knows BMP, PNG and more,
+// with its allocation limit in force.
+class TBitmap {
+public:
+    TBitmap();
+    ~TBitmap();
+    TBitmap(const TBitmap&);
+    TBitmap& operator=(const TBitmap&);
+    // Raises EInvalidGraphic when the file cannot be read as a picture.
+    void LoadFromFile(const std::string& FileName);
+    // The same for bytes in memory.
+    void LoadFromData(const std::string& Bytes);
+    bool Empty() const;
+    int Width() const;
+    int Height() const;
+    void Clear();
+    const QImage* Image() const { return FImage.get(); }
+
+private:
+    std::shared_ptr<const QImage> FImage;
+};
+
+// What an image control shows: a loaded bitmap, or nothing.
+class TPicture {
+public:
+    void LoadFromFile(const std::string& FileName) { FBitmap.LoadFromFile(FileName); }
+    const TBitmap& Bitmap() const { return FBitmap; }
+    void Assign(const TBitmap& Bitmap) { FBitmap = Bitmap; }
+    int Width() const { return FBitmap.Width(); }
+    int Height() const { return FBitmap.Height(); }
+    bool Empty() const { return FBitmap.Empty(); }
+
+private:
+    TBitmap FBitmap;
+};
+
+// A drawing surface while a control paints: a painter with the toolkit's colours and fonts.
+class TCanvas {
+public:
+    explicit TCanvas(QPainter& Painter) : FPainter(Painter) {}
+    QPainter& Painter() { return FPainter; }
+    void FillRect(int Left, int Top, int Right, int Bottom, TColor Color);
+    void Line(int X1, int Y1, int X2, int Y2, TColor Color);
+    // Draws Text with its top-left corner at (X, Y). With ShowAccel, "&" underlines the
+    // next character and "&&" draws one "&".
+    void TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel);
+    void Draw(int X, int Y, const TBitmap& Bitmap);
+
+private:
+    QPainter& FPainter;
+};
+
+class TControl;
+
+// A canvas bound to a control, used for measuring text in a font of its own.
+class TControlCanvas {
+public:
+    explicit TControlCanvas(TControl* Control = nullptr) : FControl(Control) {}
+    TControl* Control() const { return FControl; }
+    void SetControl(TControl* Control) { FControl = Control; }
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+    // Advance width of Text in the canvas's font, in pixels. A control character measures
+    // as the font's box glyph, never 0.
+    int TextWidth(const std::string& Text) const { return FFont.TextWidth(Text); }
+    int TextHeight(const std::string& Text) const { return FFont.TextHeight(); }
+
+private:
+    TControl* FControl;
+    TFont FFont;
+};
+
+// Text shown by a label with accelerator characters: "&" dropped, "&&" as one "&".
+std::string StripAccelChars(const std::string& Caption);
+
+} // namespace tk

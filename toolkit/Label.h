@@ -1,0 +1,37 @@
+// A windowless label: a caption drawn in its font, sized to it when AutoSize is on.
+#pragma once
+
+#include "Controls.h"
+
+namespace tk {
+
+class TLabel : public TGraphicControl {
+public:
+    explicit TLabel(TComponent* AOwner);
+    const char* ClassName() const override { return "TLabel"; }
+
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // With ShowAccelChar, "&" is not shown and underlines the next character; "&&" shows "&".
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool Value);
+    // Transparent: no background is drawn and the parent shows through.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    // The text as it is drawn.
+    std::string ShownText() const;
+
+    void Paint(TCanvas& Canvas) override;
+
+protected:
+    void FontChanged() override { AdjustSize(); }
+    void CaptionChanged() override { AdjustSize(); }
+    void AdjustSize();
+
+private:
+    bool FAutoSize = true;
+    bool FShowAccelChar = true;
+    bool FTransparent = false;
+};
+
+} // namespace tk

@@ -1,0 +1,39 @@
+// Conversions between the toolkit's values and Qt's. Only the toolkit's own sources include
+// this header.
+#pragma once
+
+#include "Graphics.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+
+#include <string>
+#include <unordered_map>
+
+namespace tk {
+
+// Bytes as shown: UTF-8 where they are valid UTF-8, Windows-1252 otherwise. Control
+// characters are shown as a box, so they are never invisible nor zero-width.
+QString ToQString(const std::string& Text);
+std::string FromQString(const QString& Text);
+QColor ToQColor(TColor Color);
+
+// One measured face: the Qt font for a (name, height, style) and the widths measured in it.
+class TFontFace {
+public:
+    explicit TFontFace(const QFont& Font);
+    const QFont& Font() const { return FFont; }
+    int TextWidth(const std::string& Text);
+    int LineHeight() const { return FLineHeight; }
+    int Ascent() const { return FMetrics.ascent(); }
+
+private:
+    QFont FFont;
+    QFontMetrics FMetrics;
+    int FLineHeight;
+    std::unordered_map<std::string, int> FWidths;
+};
+
+} // namespace tk

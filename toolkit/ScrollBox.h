@@ -1,0 +1,68 @@
+// A scroll box: a windowed control whose scroll range follows the bounds of its children.
+#pragma once
+
+#include "Controls.h"
+
+namespace tk {
+
+class TScrollBox;
+class TScrollArea;
+
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+using enum TScrollBarKind;
+
+// One of a scroll box's two bars. Position and Range are content pixels.
+class TControlScrollBar {
+public:
+    TControlScrollBar(TScrollBox& Box, TScrollBarKind Kind) : FBox(Box), FKind(Kind) {}
+    int Position() const;
+    void SetPosition(int Value);
+    // The extent of the content along this bar.
+    int Range() const;
+    bool IsScrollBarVisible() const;
+
+private:
+    TScrollBox& FBox;
+    TScrollBarKind FKind;
+};
+
+class TScrollBox : public TWinControl {
+public:
+    explicit TScrollBox(TComponent* AOwner);
+    ~TScrollBox() override;
+    const char* ClassName() const override { return "TScrollBox"; }
+
+    QWidget* ClientWidget() const override;
+    int ScrollOffsetX() const override;
+    int ScrollOffsetY() const override;
+
+    TControlScrollBar& HorzScrollBar() { return FHorz; }
+    TControlScrollBar& VertScrollBar() { return FVert; }
+    // Scrolls so that the content point comes into the top-left corner, as far as it can.
+    void ScrollTo(int X, int Y);
+    // Brings the scroll bars up to date with the children now.
+    void UpdateScrollRange();
+
+protected:
+    void ChildBoundsChanged(TControl* Child) override;
+    void ChildRemoved(TControl* Child) override;
+    void ClientResized() override;
+    void BoundsChanged(const TRect& Old) override;
+
+private:
+    friend class TControlScrollBar;
+    void RecomputeExtent();
+    void ApplyRange();
+
+    TScrollArea* FArea;
+    TControlScrollBar FHorz{*this, sbHorizontal};
+    TControlScrollBar FVert{*this, sbVertical};
+    // Right and bottom edges of the content, content pixels. They grow in O(1) as children
+    // are placed; a removal that may shrink them marks them stale instead.
+    long long FExtentRight = 0;
+    long long FExtentBottom = 0;
+    bool FExtentStale = false;
+    bool FApplyPending = false;
+};
+
+} // namespace tk

@@ -1,0 +1,80 @@
+#include "SysUtils.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace tk {
+
+namespace {
+[[noreturn]] void BadInteger(const std::string& S) {
+    throw EConvertError("'" + S + "' is not a valid integer value");
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+int StrToInt(const std::string& S) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < S.size() && (S[i] == '+' || S[i] == '-')) {
+        negative = S[i] == '-';
+        ++i;
+    }
+    if (i >= S.size())
+        BadInteger(S);
+    if (S[i] == '$') {
+        ++i;
+        if (i >= S.size())
+            BadInteger(S);
+        std::uint64_t v = 0;
+        for (; i < S.size(); ++i) {
+            int d = HexDigit(S[i]);
+            if (d < 0)
+                BadInteger(S);
+            v = v * 16 + d;
+            if (v > 0xFFFFFFFFull)
+                BadInteger(S);
+        }
+        auto bits = static_cast<std::uint32_t>(v);
+        if (negative)
+            bits = 0u - bits;
+        return static_cast<std::int32_t>(bits);
+    }
+    std::int64_t v = 0;
+    for (; i < S.size(); ++i) {
+        char c = S[i];
+        if (c < '0' || c > '9')
+            BadInteger(S);
+        v = v * 10 + (c - '0');
+        if (v > 2147483648LL)
+            BadInteger(S);
+    }
+    if (negative)
+        v = -v;
+    if (v > 2147483647LL)
+        BadInteger(S);
+    return static_cast<int>(v);
+}
+
+std::string IntToStr(long long Value) {
+    return std::to_string(Value);
+}
+
+bool FileExists(const std::string& FileName) {
+    if (FileName.empty())
+        return false;
+    std::error_code ec;
+    auto st = std::filesystem::status(FileName, ec);
+    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+}
+
+} // namespace tk
