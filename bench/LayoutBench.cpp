@@ -11,8 +11,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTextDocument>
 #include <QWidget>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +95,121 @@ void BM_QLabelPerWord(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
-BENCHMARK(BM_BuildLayout)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Bytes held by the heap now.
+double HeapBytes() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
+
+// Memory of a laid-out page: what the heap holds after the pass minus before it.
+void BM_MemoryLayoutBox(benchmark::State& State) {
+    const auto& lines = Page(static_cast<int>(State.range(0)));
+    double bytes = 0;
+    for (auto _ : State) {
+        auto box = std::make_unique<layout::TLayoutBox>(nullptr);
+        box->SetFont(DemoFont());
+        for (const auto& l : lines)
+            box->Lines().Add(l);
+        box->BuildLayout(); // warms the caches that outlive a page
+        box->ClearLayout();
+        const double before = HeapBytes();
+        box->BuildLayout();
+        bytes = HeapBytes() - before;
+    }
+    State.counters["bytes_per_word"] = bytes / double(State.range(0));
+}
+
+void BM_MemoryQLabelPerWord(benchmark::State& State) {
+    const auto& lines = Page(static_cast<int>(State.range(0)));
+    const QFont font = DemoQFont();
+    double bytes = 0;
+    for (auto _ : State) {
+        QWidget page;
+        const double before = HeapBytes();
+        int y = 5;
+        for (const auto& line : lines) {
+            int x = 10;
+            for (const QString& w : QString::fromStdString(line).split(' ', Qt::SkipEmptyParts)) {
+                auto* label = new QLabel(w, &page);
+                label->setFont(font);
+                label->move(x, y);
+                label->adjustSize();
+                x += label->width() + 4;
+            }
+            y += 16;
+        }
+        bytes = HeapBytes() - before;
+    }
+    State.counters["bytes_per_word"] = bytes / double(State.range(0));
+}
+
+// A shown box holding a page, for painting, scrolling and pressing.
+struct TShownPage {
+    explicit TShownPage(int Words) : Box(nullptr) {
+        Box.SetFont(DemoFont());
+        Box.SetBounds(0, 0, 369, 129);
+        for (const auto& l : Page(Words))
+            Box.Lines().Add(l);
+        Box.BuildLayout();
+        Box.Handle()->show();
+        Box.UpdateScrollRange();
+        QApplication::processEvents();
+    }
+    layout::TLayoutBox Box;
+};
+
+// Repainting what is visible, in the middle of the page.
+void BM_Repaint(benchmark::State& State) {
+    TShownPage page(static_cast<int>(State.range(0)));
+    page.Box.ScrollTo(0, page.Box.VertScrollBar().Range() / 2);
+    for (auto _ : State)
+        page.Box.ClientWidget()->repaint();
+}
+
+// Scrolling down by one page and painting what comes into view.
+void BM_ScrollPage(benchmark::State& State) {
+    TShownPage page(static_cast<int>(State.range(0)));
+    const int range = page.Box.VertScrollBar().Range();
+    const int step = page.Box.ClientHeight();
+    int y = 0;
+    for (auto _ : State) {
+        y = y + step < range / 2 ? y + step : 0;
+        page.Box.VertScrollBar().SetPosition(y);
+        page.Box.ClientWidget()->repaint();
+    }
+}
+
+// A left press and release on a word in view: the hit test and the selection toggle.
+void BM_PressWord(benchmark::State& State) {
+    TShownPage page(static_cast<int>(State.range(0)));
+    page.Box.ScrollTo(0, page.Box.VertScrollBar().Range() / 2);
+    tk::TControl* word = page.Box.ControlAtPos(20, page.Box.ScrollOffsetY() + 30);
+    if (!word) {
+        State.SkipWithError("no word in view");
+        return;
+    }
+    const QPointF at(word->Left() + 1 - page.Box.ScrollOffsetX(),
+                     word->Top() + 1 - page.Box.ScrollOffsetY());
+    for (auto _ : State) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(page.Box.ClientWidget(), &press);
+        QApplication::sendEvent(page.Box.ClientWidget(), &release);
+    }
+}
+
+BENCHMARK(BM_BuildLayout)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryLayoutBox)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryQLabelPerWord)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressWord)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTextDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QLabelPerWord)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -100,13 +217,55 @@ BENCHMARK(BM_QLabelPerWord)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Seconds;
+    std::map<std::string, double> BytesPerWord;
     void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const auto& r : Runs)
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                Seconds[r.run_name.str()] = r.real_accumulated_time / double(r.iterations);
+        for (const auto& r : Runs) {
+            if (r.iterations <= 0 || r.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+            Seconds[name] = r.real_accumulated_time / double(r.iterations);
+            auto c = r.counters.find("bytes_per_word");
+            if (c != r.counters.end())
+                BytesPerWord[name] = c->second;
+        }
         ConsoleReporter::ReportRuns(Runs);
     }
 };
+
+double Get(const std::map<std::string, double>& M, const std::string& Name) {
+    auto it = M.find(Name);
+    return it == M.end() ? -1.0 : it->second;
+}
+
+void PrintLine(const char* What, double Ours, double Anchor, const char* AnchorName,
+               double Target) {
+    const double ratio = Ours > 0 && Anchor > 0 ? Ours / Anchor : -1;
+    std::printf("%-44s %12.4g %12.4g  %-22s %8.3f  %s %.3g\n", What, Ours, Anchor, AnchorName,
+                ratio, ratio >= 0 && ratio <= Target ? "ok  <=" : "MISS <=", Target);
+}
+
+void PrintTargets(const TCollectingReporter& R) {
+    const auto& S = R.Seconds;
+    std::printf("\n%-44s %12s %12s  %-22s %8s  %s\n", "figure (100,000 words unless said)", "ours",
+                "anchor", "anchor is", "ratio", "target");
+    const double build = Get(S, "BM_BuildLayout/100000");
+    PrintLine("BuildLayout, s", build, Get(S, "BM_QTextDocument/100000"), "QTextDocument, s",
+              1.0 / 3);
+    PrintLine("BuildLayout, s", build, Get(S, "BM_QLabelPerWord/100000"), "QLabel per word, s",
+              0.1);
+    PrintLine("page memory, bytes per word", Get(R.BytesPerWord, "BM_MemoryLayoutBox/100000"),
+              Get(R.BytesPerWord, "BM_MemoryQLabelPerWord/100000"), "QLabel per word, B/word", 0.2);
+    PrintLine("BuildLayout 1,000,000 words, s", Get(S, "BM_BuildLayout/1000000"), build,
+              "100,000 words, s", 12);
+    PrintLine("repaint the visible part, s", Get(S, "BM_Repaint/100000"), Get(S, "BM_Repaint/1000"),
+              "same with 1,000 words", 1.5);
+    PrintLine("scroll one page and paint, s", Get(S, "BM_ScrollPage/100000"),
+              Get(S, "BM_ScrollPage/1000"), "same with 1,000 words", 1.5);
+    PrintLine("press and release a word, s", Get(S, "BM_PressWord/100000"),
+              Get(S, "BM_PressWord/1000"), "same with 1,000 words", 1.5);
+    PrintLine("BuildLayout again (frees the page), s", build, Get(S, "BM_BuildLayout/10000") * 10,
+              "10 x 10,000 words, s", 1.5);
+}
 
 void PrintRatios(const std::map<std::string, double>& S) {
     std::printf("\n%-8s %14s %16s %8s %16s %8s\n", "words", "BuildLayout ms", "QTextDocument ms",
@@ -136,6 +295,7 @@ int main(int argc, char** argv) {
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatios(reporter.Seconds);
+    PrintTargets(reporter);
     benchmark::Shutdown();
     tk::Application().Finalize();
     return 0;

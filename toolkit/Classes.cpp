@@ -1,6 +1,7 @@
 #include "Classes.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tk {
 
@@ -16,34 +17,60 @@ TComponent::~TComponent() {
         FOwner->RemoveComponent(this);
 }
 
+TComponent::TMore& TComponent::More() {
+    if (!FMore)
+        FMore = std::make_unique<TMore>();
+    return *FMore;
+}
+
+TComponent* TComponent::Components(int Index) const {
+    if (!FMore)
+        throw std::out_of_range("component index out of range");
+    return FMore->Components.at(Index);
+}
+
+const std::string& TComponent::Name() const {
+    static const std::string none;
+    return FMore ? FMore->Name : none;
+}
+
+void TComponent::SetName(const std::string& Value) {
+    if (FMore || !Value.empty())
+        More().Name = Value;
+}
+
 void TComponent::BeginDestroy() {
-    if (FSelfCell)
-        *FSelfCell = nullptr;
+    if (FMore && FMore->SelfCell)
+        *FMore->SelfCell = nullptr;
 }
 
 const std::shared_ptr<TComponent*>& TComponent::SelfCell() {
-    if (!FSelfCell)
-        FSelfCell = std::make_shared<TComponent*>(this);
-    return FSelfCell;
+    auto& cell = More().SelfCell;
+    if (!cell)
+        cell = std::make_shared<TComponent*>(this);
+    return cell;
 }
 
 void TComponent::DestroyComponents() {
-    while (!FComponents.empty())
-        delete FComponents.back(); // its destructor takes it out of the list
+    while (FMore && !FMore->Components.empty())
+        delete FMore->Components.back(); // its destructor takes it out of the list
 }
 
 void TComponent::InsertComponent(TComponent* Component) {
     if (Component->FOwner)
         Component->FOwner->RemoveComponent(Component);
-    FComponents.push_back(Component);
+    More().Components.push_back(Component);
     Component->FOwner = this;
 }
 
 void TComponent::RemoveComponent(TComponent* Component) {
-    // Searched from the end: components are usually freed newest first.
-    auto it = std::find(FComponents.rbegin(), FComponents.rend(), Component);
-    if (it != FComponents.rend())
-        FComponents.erase(std::next(it).base());
+    if (FMore) {
+        // Searched from the end: components are usually freed newest first.
+        auto& list = FMore->Components;
+        auto it = std::find(list.rbegin(), list.rend(), Component);
+        if (it != list.rend())
+            list.erase(std::next(it).base());
+    }
     Component->FOwner = nullptr;
 }
 

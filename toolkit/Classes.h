@@ -76,15 +76,15 @@ public:
     const char* ClassName() const override { return "TComponent"; }
 
     TComponent* Owner() const { return FOwner; }
-    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-    TComponent* Components(int Index) const { return FComponents.at(Index); }
+    int ComponentCount() const { return FMore ? static_cast<int>(FMore->Components.size()) : 0; }
+    TComponent* Components(int Index) const;
     // Frees every owned component, newest first.
     void DestroyComponents();
     void InsertComponent(TComponent* Component);
     void RemoveComponent(TComponent* Component);
 
-    const std::string& Name() const { return FName; }
-    void SetName(const std::string& Value) { FName = Value; }
+    const std::string& Name() const;
+    void SetName(const std::string& Value);
     int Tag() const { return FTag; }
     void SetTag(int Value) { FTag = Value; }
 
@@ -96,11 +96,17 @@ protected:
     void BeginDestroy();
 
 private:
+    // What most components never use, kept apart so that a page of word labels stays small.
+    struct TMore {
+        std::vector<TComponent*> Components; // owned, oldest first
+        std::string Name;
+        std::shared_ptr<TComponent*> SelfCell;
+    };
+    TMore& More();
+
     TComponent* FOwner = nullptr;
-    std::vector<TComponent*> FComponents; // owned, oldest first
-    std::string FName;
+    std::unique_ptr<TMore> FMore;
     int FTag = 0;
-    std::shared_ptr<TComponent*> FSelfCell;
 };
 
 template <typename T>

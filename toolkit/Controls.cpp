@@ -128,11 +128,6 @@ void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     HandlePress(Button, Shift, X, Y);
 }
 
-void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (OnMouseUp)
-        OnMouseUp(this, Button, Shift, X, Y);
-}
-
 void TControl::Invalidate() {
     if (!FVisible)
         return;
