@@ -10,7 +10,7 @@ packages=(
     xvfb xdotool x11-apps x11-utils imagemagick
 )
 if [ "${LAYOUTBOX_WITH_CLANG:-1}" = 1 ]; then
-    packages+=(clang)
+    packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

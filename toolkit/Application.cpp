@@ -15,7 +15,11 @@ struct TApplication::TImpl {
 
 TApplication::TApplication() : TComponent(nullptr), FImpl(std::make_unique<TImpl>()) {}
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    // Past main, Qt's own globals may be gone already: a windowing system that Finalize did
+    // not close is left to the end of the process.
+    (void)FImpl->App.release();
+}
 
 void TApplication::Initialize(int& argc, char** argv) {
     if (QApplication::instance())
