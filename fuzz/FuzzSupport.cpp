@@ -62,8 +62,7 @@ void PressChild(layout::TLayoutBox& Box, int Index, bool Right) {
     const QPointF at(x - Box.ScrollOffsetX(), y - Box.ScrollOffsetY());
     const Qt::MouseButton button = Right ? Qt::RightButton : Qt::LeftButton;
     QMouseEvent press(QEvent::MouseButtonPress, at, at, button, button, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, at, button, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Box.ClientWidget(), &press);
     QApplication::sendEvent(Box.ClientWidget(), &release);
 }
