@@ -59,6 +59,22 @@ void BM_BuildLayout(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// The same on a box that is on screen, as a host has it.
+void BM_BuildLayoutShown(benchmark::State& State) {
+    const auto& lines = Page(static_cast<int>(State.range(0)));
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetBounds(0, 0, 369, 129);
+    box.Handle()->show();
+    for (const auto& l : lines)
+        box.Lines().Add(l);
+    for (auto _ : State) {
+        box.BuildLayout();
+        QApplication::processEvents(); // the repaint that follows
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
 void BM_QTextDocument(benchmark::State& State) {
     const std::string html = bench::MakeHtml(Page(static_cast<int>(State.range(0))));
     const QString text = QString::fromStdString(html);
@@ -205,6 +221,7 @@ BENCHMARK(BM_BuildLayout)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLayoutShown)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryLayoutBox)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryQLabelPerWord)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
