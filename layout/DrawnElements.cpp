@@ -1,12 +1,93 @@
-// Rules, framed boxes and pictures.
+// Rules, framed boxes and pictures: the tags DRAWLINE, STARTBOX, STOPBOX and PICTURE and the
+// builders they call. Every control made here is placed once and never moved: a rule or a
+// frame keeps the width that the box had when its tag was laid out.
 
 #include "LayoutState.h"
 
+#include "Bevel.h"
+#include "Image.h"
+#include "SysUtils.h"
+
 namespace layout {
 
-void TagDrawLine(TLayoutState&) {}
-void TagStartBox(TLayoutState&) {}
-void TagStopBox(TLayoutState&) {}
-void TagPicture(TLayoutState&) {}
+using namespace tk;
+
+void TagDrawLine(TLayoutState& S) {
+    // The same margin on both sides of the rule. The cursor stays: words after the tag share
+    // the row, under the rule's top 4 pixels.
+    TLayoutBox& box = *S.Box;
+    box.AddRule(box.LeftMargin(), box.Width() - box.LeftMargin(), S.CursorY);
+}
+
+void TagStartBox(TLayoutState& S) {
+    // A box opened on a row whose top is 0 counts as not open (0 is the "no box" mark): its
+    // lines get no indent, and a STOPBOX still frames from 0.
+    S.BoxTop = S.CursorY;
+}
+
+void TagStopBox(TLayoutState& S) {
+    // The frame closes at the bottom of the current row; the end of the line then adds the
+    // usual row advance, so what follows starts one row below the frame.
+    S.CursorY += S.CurLineHeight;
+    S.Box->AddBoxFrame(S.BoxTop, S.CursorY);
+    S.BoxTop = 0;
+}
+
+void TagPicture(TLayoutState& S) {
+    // The value is the file name exactly as written, spaces included. The picture pushes the
+    // rest of the line down to its bottom edge, at the same CursorX.
+    S.CursorY += S.Box->AddPicture(S.TagValue, S.CursorX, S.CursorY);
+}
+
+void TLayoutBox::AddRule(int Left, int Right, int Top) {
+    auto* rule = new TBevel(this);
+    rule->SetParent(this);
+    rule->SetStyle(bsLowered);
+    rule->SetHeight(4);
+    rule->SetLeft(Left);
+    rule->SetTop(Top);
+    rule->SetWidth(Right - Left);
+}
+
+void TLayoutBox::AddBoxFrame(int Top, int Bottom) {
+    // A lowered box bevel draws only its outline, so the words it encloses stay visible, and
+    // takes no presses, so they stay clickable too.
+    auto* frame = new TBevel(this);
+    frame->SetParent(this);
+    frame->SetLeft(FLeftMargin);
+    frame->SetWidth(Width() - 2 * FLeftMargin);
+    frame->SetTop(Top);
+    frame->SetHeight(Bottom - Top);
+}
+
+int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
+    std::string name = FileName;
+    int result = 0;
+    // A picture never stops the page: whatever goes wrong here, the host's handler included,
+    // is dropped and the cursor stays where it was.
+    try {
+        if (FullBMPPathPrompt) {
+            // The handler may reassign FullBMPPathPrompt itself; it runs from a copy.
+            const TFullBMPPathEvent handler = FullBMPPathPrompt;
+            handler(this, name);
+        }
+        if (FileExists(name)) {
+            auto* image = new TImage(this);
+            image->SetParent(this);
+            image->SetLeft(X);
+            image->SetTop(Y);
+            image->SetAutoSize(true);
+            // A file that is not a picture raises here and leaves the image on the box,
+            // empty and at its initial size, with no placeholder.
+            image->Picture().LoadFromFile(name);
+            result = image->Height();
+        } else {
+            // The placeholder does not move the cursor: what follows stands over it.
+            AddWordLabel("[Picture]", X, Y, Font(), 0);
+        }
+    } catch (...) {
+    }
+    return result;
+}
 
 } // namespace layout

@@ -312,7 +312,8 @@ void TWinControl::FontChanged() {
 TControl* TWinControl::ControlAtPos(int X, int Y) const {
     auto found = FIndex->Query({X, Y, X + 1, Y + 1});
     for (auto it = found.rbegin(); it != found.rend(); ++it)
-        if ((*it)->Visible() && (*it)->BoundsRect().Contains(X, Y))
+        if ((*it)->Visible() && (*it)->BoundsRect().Contains(X, Y) &&
+            (*it)->HitTest(X - (*it)->Left(), Y - (*it)->Top()))
             return *it;
     return nullptr;
 }

@@ -96,6 +96,10 @@ public:
     void Invalidate();
     // Draws a windowless control; the canvas origin is the control's top-left corner.
     virtual void Paint(TCanvas& Canvas) {}
+    // Whether a press at (X, Y), in the control's own coordinates, is meant for this control.
+    // A control that only draws over others, such as a bevel, lets presses through to what
+    // lies under it.
+    virtual bool HitTest(int X, int Y) const { return true; }
     // Whether the control is a windowed one, with a widget of its own.
     virtual bool IsWindowed() const { return false; }
 
@@ -154,7 +158,8 @@ public:
     int ClientWidthOf() const;
     int ClientHeightOf() const;
 
-    // The topmost visible windowless child containing the content point, or null.
+    // The topmost visible windowless child that contains the content point and takes presses
+    // there (HitTest), or null.
     TControl* ControlAtPos(int X, int Y) const;
     // The windowless children that intersect a content rectangle, in list order.
     std::vector<TControl*> ControlsInRect(const TRect& R) const;

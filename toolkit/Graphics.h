@@ -4,6 +4,7 @@
 #include "Classes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -141,17 +142,37 @@ private:
     std::shared_ptr<const QImage> FImage;
 };
 
-// What an image control shows: a loaded bitmap, or nothing.
+// What an image control shows: a loaded bitmap, or nothing. OnChange tells the control that
+// shows it, so that it can take the picture's size; a copy does not take the handler along.
 class TPicture {
 public:
-    void LoadFromFile(const std::string& FileName) { FBitmap.LoadFromFile(FileName); }
+    TPicture() = default;
+    TPicture(const TPicture& Other) : FBitmap(Other.FBitmap) {}
+    TPicture& operator=(const TPicture& Other) {
+        Assign(Other.FBitmap);
+        return *this;
+    }
+    // A file that cannot be read raises EInvalidGraphic and leaves the picture as it was.
+    void LoadFromFile(const std::string& FileName) {
+        FBitmap.LoadFromFile(FileName);
+        Changed();
+    }
     const TBitmap& Bitmap() const { return FBitmap; }
-    void Assign(const TBitmap& Bitmap) { FBitmap = Bitmap; }
+    void Assign(const TBitmap& Bitmap) {
+        FBitmap = Bitmap;
+        Changed();
+    }
     int Width() const { return FBitmap.Width(); }
     int Height() const { return FBitmap.Height(); }
     bool Empty() const { return FBitmap.Empty(); }
 
+    std::function<void()> OnChange;
+
 private:
+    void Changed() {
+        if (OnChange)
+            OnChange();
+    }
     TBitmap FBitmap;
 };
 

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "Application.h"
+#include "Bevel.h"
 #include "Classes.h"
 #include "Controls.h"
 #include "Graphics.h"
+#include "Image.h"
 #include "Label.h"
 #include "ScrollBox.h"
 #include "SysUtils.h"
