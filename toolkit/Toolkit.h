@@ -7,4 +7,5 @@
 #include "Graphics.h"
 #include "Label.h"
 #include "ScrollBox.h"
+#include "SpeedButton.h"
 #include "SysUtils.h"
