@@ -11,7 +11,6 @@ using namespace tk;
 // ---------------------------------------------------------------- TLayoutIcon
 
 TLayoutIcon::TLayoutIcon(TComponent* AOwner) : TSpeedButton(AOwner) {
-    FFileName.clear();
     SetHeight(16);
     SetWidth(16);
     SetNumGlyphs(2);
