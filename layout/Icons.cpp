@@ -1,10 +1,126 @@
-// Action icons and hidden text.
+// Action icons and hidden text: the icon, its two tags, their builders and the group toggle.
 
 #include "LayoutState.h"
 
+#include "SysUtils.h"
+
 namespace layout {
 
-void TagSound(TLayoutState&) {}
-void TagHidden(TLayoutState&) {}
+using namespace tk;
+
+// ---------------------------------------------------------------- TLayoutIcon
+
+TLayoutIcon::TLayoutIcon(TComponent* AOwner) : TSpeedButton(AOwner) {
+    SetHeight(16);
+    SetWidth(16);
+    SetNumGlyphs(2);
+}
+
+void TLayoutIcon::SetupIcon(TWinControl* AParent, TLayoutIconType AKind,
+                            const std::string& AFileName) {
+    if (AParent)
+        SetParent(AParent);
+    SetKind(AKind);
+    FFileName = AFileName;
+}
+
+void TLayoutIcon::SetKind(TLayoutIconType Value) {
+    FKind = Value;
+    std::string name = Value == Icon_Sound ? "sound" : "help";
+    auto* box = dynamic_cast<TLayoutBox*>(Parent());
+    if (!box)
+        return;
+    if (box->FullBMPPathPrompt) {
+        TComponentRef<TLayoutIcon> self(this);
+        const TFullBMPPathEvent prompt = box->FullBMPPathPrompt;
+        prompt(this, name);
+        // Whoever set this icon up goes on with it after this returns: stop them here.
+        if (!self)
+            throw EInvalidOperation("the icon was freed while its picture was looked for");
+    }
+    // A missing file is no error: the icon keeps the picture it has.
+    if (!FileExists(name))
+        return;
+    TBitmap glyph;
+    glyph.LoadFromFile(name);
+    SetGlyph(glyph);
+}
+
+void TLayoutIcon::HandleClick() {
+    // The base step, which raises OnClick, is not run.
+    auto* box = dynamic_cast<TLayoutBox*>(Parent());
+    if (!box)
+        return;
+    switch (FKind) {
+    case Icon_Sound:
+        if (box->OnIconClick) {
+            // The handler may lay the page out again, freeing this icon and whatever it owns:
+            // it runs from copies, and nothing here is touched after it returns.
+            const TIconClickEvent handler = box->OnIconClick;
+            const std::string fileName = FFileName;
+            handler(this, FKind, fileName);
+        }
+        break;
+    case Icon_Hidden:
+        box->ToggleHiddenGroup(FFileName);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- builders
+
+int TLayoutBox::AddSoundIcon(const std::string& FileName, int X, int Y) {
+    auto* icon = new TLayoutIcon(this);
+    icon->SetupIcon(this, Icon_Sound, FileName);
+    icon->SetLeft(X);
+    icon->SetTop(Y);
+    return icon->Width();
+}
+
+int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, const TFont& Font) {
+    auto* icon = new TLayoutIcon(this);
+    icon->SetupIcon(this, Icon_Hidden, IntToStr(Group));
+    icon->SetLeft(X);
+    icon->SetTop(Y);
+    const int textLeft = X + icon->Width() + 5;
+
+    // Never selectable, whatever the box says: a press on it only hides it again.
+    auto* label = new TLayoutLabel(this);
+    label->SetupLabel(this, Text, FSelColor, FNonSelColor, false);
+    label->SetFont(Font);
+    label->SetLeft(textLeft);
+    label->SetTop(Y);
+    label->SetTag(Group);
+    label->SetVisible(false);
+    // The row keeps room for the text while it is hidden, so nothing moves when it shows.
+    return label->Width() + icon->Width() + 5;
+}
+
+void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
+    // Groups are whole 32-bit numbers, as the labels' Tags are. A text that names no number
+    // is group 0, which every plain word belongs to.
+    int group = 0;
+    try {
+        group = StrToInt(GroupText);
+    } catch (const EConvertError&) {
+    }
+    // Each label flips on its own: one that the reader hid by pressing it shows again.
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* label = dynamic_cast<TLayoutLabel*>(Controls(i)); label && label->Tag() == group)
+            label->SetVisible(!label->Visible());
+}
+
+// ---------------------------------------------------------------- tags
+
+void TagSound(TLayoutState& S) {
+    S.CursorX += S.Box->AddSoundIcon(S.TagValue, S.CursorX, S.CursorY);
+}
+
+void TagHidden(TLayoutState& S) {
+    // Numbered before the builder runs: a hidden text that fails still uses up its number.
+    ++S.HiddenGroup;
+    S.CursorX +=
+        S.Box->AddHiddenText(S.TagValue, S.CursorX, S.CursorY, S.HiddenGroup, S.TextCanvas->Font());
+}
 
 } // namespace layout

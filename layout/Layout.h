@@ -10,6 +10,7 @@
 
 #include "Label.h"
 #include "ScrollBox.h"
+#include "SpeedButton.h"
 
 #include <functional>
 #include <memory>
@@ -146,6 +147,34 @@ private:
     tk::TColor FSelColor = 0;
     tk::TColor FNonSelColor = 0;
     bool FSelectEnable = false;
+};
+
+// A small button in a row of text. A sound icon reports its file name through the box's
+// OnIconClick; a hidden-text icon shows and hides the labels of its group. Its picture is the
+// bitmap "sound" or "help", looked for through the box's FullBMPPathPrompt.
+class TLayoutIcon : public tk::TSpeedButton {
+public:
+    explicit TLayoutIcon(tk::TComponent* AOwner);
+    const char* ClassName() const override { return "TLayoutIcon"; }
+
+    // Parent first (the picture is looked for only on a layout box), then the kind, then the
+    // file name.
+    void SetupIcon(tk::TWinControl* AParent, TLayoutIconType AKind, const std::string& AFileName);
+
+    // Published properties. Kind has no declared default, so a stored form always holds it.
+    TLayoutIconType Kind() const { return FKind; }
+    // Looks for the kind's picture and loads it, on every write, the same kind included.
+    // Raises what loading the picture or the host's handler raises.
+    void SetKind(TLayoutIconType Value);
+    // A sound icon's file name, or a hidden-text icon's group number as decimal text.
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& Value) { FFileName = Value; }
+
+    void HandleClick() override;
+
+private:
+    std::string FFileName;
+    TLayoutIconType FKind = Icon_Sound;
 };
 
 } // namespace layout

@@ -114,14 +114,16 @@ void TControl::SetCaption(const std::string& Value) {
     Invalidate();
 }
 
+// The handlers run from copies: one that frees the control frees the member it was called
+// through, and a function object must outlive its own call.
 void TControl::HandlePress(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (OnMouseDown)
-        OnMouseDown(this, Button, Shift, X, Y);
+    if (const TMouseEvent handler = OnMouseDown)
+        handler(this, Button, Shift, X, Y);
 }
 
 void TControl::HandleClick() {
-    if (OnClick)
-        OnClick(this);
+    if (const TNotifyEvent handler = OnClick)
+        handler(this);
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -9,4 +9,5 @@
 #include "Image.h"
 #include "Label.h"
 #include "ScrollBox.h"
+#include "SpeedButton.h"
 #include "SysUtils.h"

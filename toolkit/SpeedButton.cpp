@@ -1,0 +1,119 @@
+#include "SpeedButton.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tk {
+
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetBounds(0, 0, 25, 25);
+}
+
+TSpeedButton::~TSpeedButton() = default;
+
+namespace {
+// A picture strip as it is drawn. Bitmaps have no alpha of their own, so the colour of the
+// bottom-left pixel stands for "no paint"; a picture that brings its own alpha keeps it.
+std::shared_ptr<const QImage> DrawableStrip(const TBitmap& Glyph) {
+    if (Glyph.Empty())
+        return nullptr;
+    const QImage& source = *Glyph.Image();
+    if (source.hasAlphaChannel())
+        return std::make_shared<const QImage>(source);
+    QImage strip = source.convertToFormat(QImage::Format_ARGB32);
+    const QRgb clear = strip.pixel(0, strip.height() - 1) & RGB_MASK;
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            if ((row[x] & RGB_MASK) == clear)
+                row[x] = 0;
+    }
+    return std::make_shared<const QImage>(std::move(strip));
+}
+} // namespace
+
+void TSpeedButton::SetGlyph(const TBitmap& Value) {
+    FGlyph = Value;
+    FStrip = DrawableStrip(FGlyph);
+    Invalidate();
+}
+
+void TSpeedButton::SetNumGlyphs(int Value) {
+    Value = std::clamp(Value, 1, 4);
+    if (Value == FNumGlyphs)
+        return;
+    FNumGlyphs = Value;
+    Invalidate();
+}
+
+void TSpeedButton::SetPressed(bool Value) {
+    if (Value == FPressed)
+        return;
+    FPressed = Value;
+    Invalidate();
+}
+
+void TSpeedButton::Paint(TCanvas& Canvas) {
+    const int w = Width(), h = Height();
+    Canvas.FillRect(0, 0, w, h, clBtnFace);
+    if (FPressed) {
+        Canvas.FillRect(0, 0, w, 1, clBtnShadow);
+        Canvas.FillRect(0, 0, 1, h, clBtnShadow);
+        Canvas.FillRect(0, h - 1, w, h, clBtnHighlight);
+        Canvas.FillRect(w - 1, 0, w, h, clBtnHighlight);
+    } else {
+        Canvas.FillRect(0, 0, w, 1, clBtnHighlight);
+        Canvas.FillRect(0, 0, 1, h, clBtnHighlight);
+        Canvas.FillRect(1, h - 2, w - 1, h - 1, clBtnShadow);
+        Canvas.FillRect(w - 2, 1, w - 1, h - 1, clBtnShadow);
+        Canvas.FillRect(0, h - 1, w, h, clWindowFrame);
+        Canvas.FillRect(w - 1, 0, w, h, clWindowFrame);
+    }
+    if (!FStrip)
+        return;
+    const int pw = FStrip->width() / FNumGlyphs;
+    const int ph = FStrip->height();
+    if (pw <= 0)
+        return;
+    int index = 0;
+    if (!Enabled() && FNumGlyphs >= 2)
+        index = 1;
+    else if (FPressed && FNumGlyphs >= 3)
+        index = 2;
+    // Centred on the face; a pressed face pushes the picture one pixel down and right.
+    const int shift = FPressed ? 1 : 0;
+    Canvas.Painter().drawImage(QPoint((w - pw) / 2 + shift, (h - ph) / 2 + shift), *FStrip,
+                               QRect(index * pw, 0, pw, ph));
+}
+
+void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TComponentRef<TSpeedButton> self(this);
+    TControl::MouseDown(Button, Shift, X, Y);
+    if (!self || Button != mbLeft || !Enabled())
+        return;
+    FTracking = true;
+    SetPressed(true);
+}
+
+void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
+    if (FTracking)
+        SetPressed(X >= 0 && X < Width() && Y >= 0 && Y < Height());
+}
+
+void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TComponentRef<TSpeedButton> self(this);
+    TControl::MouseUp(Button, Shift, X, Y);
+    // The parent forgets the press at any release, so any release ends it here too.
+    if (!self || !FTracking)
+        return;
+    FTracking = false;
+    SetPressed(false);
+    const bool over = X >= 0 && X < Width() && Y >= 0 && Y < Height();
+    // Last: the click's handler may free the button.
+    if (over && Button == mbLeft && Enabled())
+        HandleClick();
+}
+
+} // namespace tk
