@@ -130,6 +130,11 @@ void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     HandlePress(Button, Shift, X, Y);
 }
 
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (const TMouseEvent handler = OnMouseUp)
+        handler(this, Button, Shift, X, Y);
+}
+
 void TControl::Invalidate() {
     if (!FVisible)
         return;

@@ -80,6 +80,7 @@ public:
 
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
 
     // The control's reaction to a button press (base: raises OnMouseDown) and to a click
     // (base: raises OnClick). X and Y are in the control's own coordinates.
@@ -89,7 +90,7 @@ public:
     // Mouse input routed to a windowless control by its parent; the base press step runs
     // HandlePress. A handler may free the control: callers hold a TComponentRef.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {}
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y) {}
 
     // Asks the parent to repaint the control's area.
