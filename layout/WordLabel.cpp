@@ -65,11 +65,14 @@ void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, in
 int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const TFont& Font,
                              int Group) {
     auto* label = new TLayoutLabel(this);
-    label->SetupLabel(this, Word, FSelColor, FNonSelColor, FSelectEnable);
+    // The label is made whole before it joins the box, so that the box indexes and repaints
+    // it once, where it ends up; the result is the same as setting it up on the box.
     label->SetFont(Font);
     label->SetLeft(Left);
     label->SetTop(Top);
+    label->SetupLabel(nullptr, Word, FSelColor, FNonSelColor, FSelectEnable);
     label->SetTag(Group);
+    label->SetParent(this);
     return label->Width();
 }
 
