@@ -132,6 +132,11 @@ void TScrollBox::ChildBoundsChanged(TControl* Child) {
     // A child that moved inwards may have been the one that set the extent.
     if (!grows)
         FExtentStale = true;
+    PostRangeUpdate();
+}
+
+void TScrollBox::PostRangeUpdate() {
+    // At most one update waits in the queue; the bars follow a whole batch of changes at once.
     if (FApplyPending)
         return;
     FApplyPending = true;
@@ -139,8 +144,10 @@ void TScrollBox::ChildBoundsChanged(TControl* Child) {
     QMetaObject::invokeMethod(
         FArea,
         [self] {
-            if (TScrollBox* box = self.Get())
+            if (TScrollBox* box = self.Get()) {
+                box->FApplyPending = false;
                 box->UpdateScrollRange();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -152,17 +159,7 @@ void TScrollBox::ChildRemoved(TControl* Child) {
     } else {
         FExtentStale = true;
     }
-    if (!FApplyPending) {
-        FApplyPending = true;
-        TComponentRef<TScrollBox> self(this);
-        QMetaObject::invokeMethod(
-            FArea,
-            [self] {
-                if (TScrollBox* box = self.Get())
-                    box->UpdateScrollRange();
-            },
-            Qt::QueuedConnection);
-    }
+    PostRangeUpdate();
 }
 
 void TScrollBox::RecomputeExtent() {
@@ -176,7 +173,6 @@ void TScrollBox::RecomputeExtent() {
 }
 
 void TScrollBox::UpdateScrollRange() {
-    FApplyPending = false;
     if (FExtentStale)
         RecomputeExtent();
     ApplyRange();

@@ -52,6 +52,7 @@ protected:
 private:
     friend class TControlScrollBar;
     void RecomputeExtent();
+    void PostRangeUpdate();
     void ApplyRange();
 
     TScrollArea* FArea;

@@ -1,0 +1,166 @@
+// Damaged pictures, handlers that throw, and a page built and freed many times.
+
+#include "LayoutFixture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+namespace layouttest {
+namespace {
+
+class Hostile : public LayoutFixture {
+protected:
+    void SetUp() override {
+        LayoutFixture::SetUp();
+        ASSERT_TRUE(Dir.isValid());
+        Box->FullBMPPathPrompt = [this](TObject*, std::string& Name) {
+            Name = Dir.filePath(QString::fromStdString(Name)).toStdString();
+        };
+    }
+    void Write(const QString& Name, const QByteArray& Bytes) {
+        QFile f(Dir.filePath(Name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes);
+    }
+    static QByteArray Encoded(const char* Format, int W, int H) {
+        QImage img(W, H, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, Format);
+        return bytes;
+    }
+    // A bitmap header that claims Width by Height pixels of 24 bits, with no pixels after it.
+    static QByteArray ClaimingBmp(int Width, int Height) {
+        QByteArray b;
+        auto put16 = [&](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+        auto put32 = [&](int v) {
+            put16(v & 0xFFFF);
+            put16((v >> 16) & 0xFFFF);
+        };
+        b.append("BM");
+        put32(54 + Width * 3 * Height);
+        put32(0);
+        put32(54);
+        put32(40), put32(Width), put32(Height), put16(1), put16(24);
+        put32(0), put32(0), put32(2835), put32(2835), put32(0), put32(0);
+        return b;
+    }
+    QTemporaryDir Dir;
+};
+
+// Whatever the bytes, a picture either shows at its size or leaves the empty image of an
+// unreadable file; the rest of the line is laid out and nothing is left half-made.
+TEST_F(Hostile, DamagedPicturesShowAsUnreadable) {
+    const QByteArray bmp = Encoded("BMP", 7, 5), png = Encoded("PNG", 7, 5);
+    struct Case {
+        QString Name;
+        QByteArray Bytes;
+    };
+    std::vector<Case> cases = {{"huge.bmp", ClaimingBmp(60000, 60000)},
+                               {"garbage.bmp", QByteArray("BM") + QByteArray(300, '\xAB')},
+                               {"empty.png", QByteArray()}};
+    for (int cut : {2, 14, 30, 54, 60})
+        cases.push_back({QString("bmp%1.bmp").arg(cut), bmp.left(cut)});
+    for (int cut : {8, 20, 33, 40, int(png.size()) - 12, int(png.size()) - 4})
+        cases.push_back({QString("png%1.png").arg(cut), png.left(cut)});
+    for (const auto& c : cases) {
+        Write(c.Name, c.Bytes);
+        Build({"{picture=" + c.Name.toStdString() + "}after", "next"});
+        auto images = Children<TImage>();
+        ASSERT_EQ(images.size(), 1u) << c.Name.toStdString();
+        const bool shown = !images[0]->Picture().Empty();
+        if (shown) {
+            EXPECT_EQ(images[0]->Width(), 7) << c.Name.toStdString();
+            EXPECT_EQ(images[0]->Height(), 5) << c.Name.toStdString();
+        } else {
+            EXPECT_EQ(images[0]->Width(), 105) << c.Name.toStdString();
+            EXPECT_EQ(images[0]->Height(), 105) << c.Name.toStdString();
+        }
+        auto* after = LabelByCaption("after");
+        ASSERT_NE(after, nullptr) << c.Name.toStdString();
+        EXPECT_EQ(after->Top(), shown ? 5 + 5 : 5) << c.Name.toStdString();
+        EXPECT_EQ(LabelByCaption("next")->Top(), after->Top() + 16);
+        Box->ClientWidget()->repaint();
+    }
+}
+
+TEST_F(Hostile, DamagedGlyphsAbandonTheirLineOnly) {
+    Write("sound", ClaimingBmp(60000, 60000));
+    Write("help", Encoded("BMP", 32, 16).left(40));
+    Build({"a {sound=x} b", "c {hidden=y} d", "e"});
+    EXPECT_NE(LabelByCaption("a"), nullptr);
+    EXPECT_EQ(LabelByCaption("b"), nullptr);
+    EXPECT_EQ(LabelByCaption("d"), nullptr);
+    ASSERT_NE(LabelByCaption("e"), nullptr);
+    EXPECT_EQ(LabelByCaption("e")->Top(), 5 + 2 * 16);
+}
+
+TEST_F(Hostile, HandlersThatThrow) {
+    std::vector<std::string> seen;
+    Application().OnException = [&](TObject*, const std::exception& e) {
+        seen.push_back(e.what());
+    };
+    // Inside a pass: a picture's prompt is dropped by the picture, an icon's ends the line.
+    Box->FullBMPPathPrompt = [](TObject* Sender, std::string&) {
+        throw Exception("prompt failed");
+    };
+    Build({"a {picture=p} b", "c {sound=s} d", "e"});
+    EXPECT_NE(LabelByCaption("b"), nullptr);
+    EXPECT_EQ(LabelByCaption("d"), nullptr);
+    EXPECT_NE(LabelByCaption("e"), nullptr);
+    EXPECT_TRUE(seen.empty()) << "exceptions inside the pass never reach the application";
+
+    // From the mouse: to the application, and the program goes on.
+    Box->FullBMPPathPrompt = nullptr;
+    Box->OnIconClick = [](TObject*, layout::TLayoutIconType, const std::string&) {
+        throw Exception("icon handler failed");
+    };
+    Box->OnWordClick = [](TObject*, TMouseButton, TShiftState, int, int, const std::string&) {
+        throw std::runtime_error("word handler failed");
+    };
+    Build({"{sound=s} word"});
+    ClickControl(Children<layout::TLayoutIcon>()[0]);
+    ClickControl(LabelByCaption("word"));
+    Application().OnException = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"icon handler failed", "word handler failed"}));
+}
+
+// A page of every element, built and freed over and over, with its words and icons pressed:
+// the heap does not grow.
+TEST_F(Hostile, SoakLeavesNothingBehind) {
+    Write("pic.png", Encoded("PNG", 6, 4));
+    Write("sound", Encoded("BMP", 32, 16));
+    Write("help", Encoded("BMP", 32, 16));
+    Build({"Put your {fontcolor=red}text{fontcolor=n} here.", "{drawline}", "{startbox}",
+           "{sound=a.wav} boxed {hidden=secret_words} {picture=pic.png}", "{stopbox}",
+           "{picture=missing.bmp} {STARTTABLE=2|fixedrow}", "a|b", "c|d", "{STOPTABLE} end"});
+    auto round = [&] {
+        Box->BuildLayout();
+        for (auto* l : Labels())
+            if (l->Visible())
+                ClickControl(l);
+        for (auto* icon : Children<layout::TLayoutIcon>())
+            ClickControl(icon);
+        Box->ClientWidget()->repaint();
+        Box->ClearLayout();
+        QApplication::processEvents();
+    };
+    for (int i = 0; i < 50; ++i)
+        round();
+    const auto before = mallinfo2().uordblks;
+    for (int i = 0; i < 950; ++i)
+        round();
+    const auto after = mallinfo2().uordblks;
+    EXPECT_LT(static_cast<long long>(after) - static_cast<long long>(before), 64 * 1024)
+        << "the heap grew from " << before << " to " << after << " bytes";
+}
+
+} // namespace
+} // namespace layouttest
