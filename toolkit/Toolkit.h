@@ -7,4 +7,5 @@
 #include "Graphics.h"
 #include "Label.h"
 #include "ScrollBox.h"
+#include "StringGrid.h"
 #include "SysUtils.h"
