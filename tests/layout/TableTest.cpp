@@ -58,6 +58,15 @@ protected:
         }
     }
 
+    // Where the label with this caption stands: "left,top", or "missing".
+    std::string At(const std::string& Caption) const {
+        const TLayoutLabel* l = LabelByCaption(Caption);
+        return l ? std::to_string(l->Left()) + "," + std::to_string(l->Top()) : "missing";
+    }
+    static std::string At(int Left, int Top) {
+        return std::to_string(Left) + "," + std::to_string(Top);
+    }
+
     TStringGrid* OnlyGrid() const {
         auto grids = Grids();
         EXPECT_EQ(grids.size(), 1u);
@@ -336,6 +345,7 @@ TEST_F(Tables, ATagInsideARowChangesNoStyle) {
     Build({"{STARTTABLE=2}", "x|{fontcolor=red}", Stop, "after"});
     ASSERT_NE(LabelByCaption("after"), nullptr);
     EXPECT_EQ(LabelByCaption("after")->Font().Color(), DemoFont().Color());
+    ASSERT_NE(OnlyGrid(), nullptr);
     EXPECT_EQ(OnlyGrid()->Font().Color(), DemoFont().Color());
 }
 
@@ -373,13 +383,11 @@ TEST_F(Tables, WordsOnTheOpeningAndClosingLines) {
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(Labels().size(), 3u);
     // 'before' lies on the opening row, under the grid placed there later.
-    EXPECT_EQ(LabelByCaption("before")->Left(), 10);
-    EXPECT_EQ(LabelByCaption("before")->Top(), 5);
+    EXPECT_EQ(At("before"), At(10, 5));
     EXPECT_EQ(g->Top(), 5);
     // 'after' starts the row just below the grid; the next line one row further.
-    EXPECT_EQ(LabelByCaption("after")->Left(), 10);
-    EXPECT_EQ(LabelByCaption("after")->Top(), 5 + 52);
-    EXPECT_EQ(LabelByCaption("next")->Top(), 5 + 52 + 16);
+    EXPECT_EQ(At("after"), At(10, 5 + 52));
+    EXPECT_EQ(At("next"), At(10, 5 + 52 + 16));
 }
 
 // While a table is open a line is read for tags only when it starts with one.
@@ -394,10 +402,12 @@ TEST_F(Tables, AClosingTagAfterAWordIsPartOfARow) {
 
 TEST_F(Tables, AnEmptyTableLeavesTheCursorWhereItOpened) {
     Build({"top", "{STARTTABLE=3}{STOPTABLE} same", "next"});
-    EXPECT_EQ(OnlyGrid()->Top(), 21);
-    EXPECT_EQ(OnlyGrid()->Height(), 0);
-    EXPECT_EQ(LabelByCaption("same")->Top(), 21);
-    EXPECT_EQ(LabelByCaption("next")->Top(), 21 + 16);
+    TStringGrid* g = OnlyGrid();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Top(), 21);
+    EXPECT_EQ(g->Height(), 0);
+    EXPECT_EQ(At("same"), At(10, 21));
+    EXPECT_EQ(At("next"), At(10, 21 + 16));
 }
 
 TEST_F(Tables, TwoTablesInOnePass) {
@@ -409,7 +419,7 @@ TEST_F(Tables, TwoTablesInOnePass) {
     EXPECT_EQ(CellText(*grids[1]), "c|d/e|f");
     EXPECT_EQ(grids[1]->Top(), 5 + 26 + 16);
     EXPECT_EQ(grids[1]->FixedRows(), 0);
-    EXPECT_EQ(LabelByCaption("end")->Top(), 5 + 26 + 16 + 52 + 16);
+    EXPECT_EQ(At("end"), At(10, 5 + 26 + 16 + 52 + 16));
 }
 
 TEST_F(Tables, ATableStillOpenAtTheEndMakesNoGrid) {
@@ -426,17 +436,16 @@ TEST_F(Tables, ATableStillOpenAtTheEndMakesNoGrid) {
     Box->OnLayoutStep = nullptr;
     Build({"{STOPTABLE}", "a|b"});
     EXPECT_TRUE(Grids().empty());
-    EXPECT_NE(LabelByCaption("a"), nullptr);
+    EXPECT_EQ(At("a"), At(10, 21));
 }
 
 TEST_F(Tables, AClosingTagWithoutATableDoesNothing) {
     Build({"x {STOPTABLE} y", "{STARTTABLE=2}", "a|b", Stop, "{STOPTABLE}", "z"});
     EXPECT_EQ(Grids().size(), 1u);
-    EXPECT_EQ(LabelByCaption("x")->Top(), 5);
-    EXPECT_EQ(LabelByCaption("y")->Top(), 5);
-    EXPECT_EQ(LabelByCaption("y")->Left(), 10 + W("x") + Sp());
+    EXPECT_EQ(At("x"), At(10, 5));
+    EXPECT_EQ(At("y"), At(10 + W("x") + Sp(), 5));
     // The second closing line only advances the row.
-    EXPECT_EQ(LabelByCaption("z")->Top(), 21 + 26 + 16 + 16);
+    EXPECT_EQ(At("z"), At(10, 21 + 26 + 16 + 16));
 }
 
 // A box's two-space prefix shows up as two leading spaces on a row: the rows are trimmed and
@@ -568,6 +577,7 @@ TEST_F(Tables, TheExamplePageMakesItsFourGrids) {
     // Nothing overlaps: each grid starts below the one before.
     for (int i = 1; i < 4; ++i)
         EXPECT_GT(grids[i]->Top(), grids[i - 1]->Top() + grids[i - 1]->Height());
+    ASSERT_NE(LabelByCaption("Tables"), nullptr);
     EXPECT_EQ(LabelByCaption("Tables")->Font().Style(), TFontStyles{fsBold});
 }
 
