@@ -179,7 +179,10 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner), FArea(new TG
     SetScrollBars(ssBoth);
 }
 
-TStringGrid::~TStringGrid() = default;
+TStringGrid::~TStringGrid() {
+    // The widget outlives this part of the grid by a little: no event may reach it now.
+    FArea->Host.Control = nullptr;
+}
 
 QWidget* TStringGrid::ClientWidget() const {
     return FArea->viewport();
