@@ -60,13 +60,13 @@ public:
     // Pixels from the start of item 0 to the start of item Index (0 <= Index <= Count), lines
     // included.
     long long Offset(int Index) const;
-    // The last item From + k - 1 such that items From .. From + k - 1 fit into Extent pixels
-    // (their last line not needed), as the number k; 0 when not even item From fits.
+    // How many items from From on fit into Extent pixels, the last one's line not needed.
     int FitFrom(int From, long long Extent) const;
     // The smallest first item at or after From from which every item to the end fits into
     // Extent; the last item when not even that one fits alone.
     int LastFirst(int From, long long Extent) const;
-    // The item that holds the pixel Offset past the start of item From, or Count.
+    // The item, from From on, that holds the pixel Pixel past the start of item From (its
+    // line included), or Count when the items end before it.
     int ItemAt(int From, long long Pixel) const;
 
 private:
