@@ -10,4 +10,5 @@
 #include "Label.h"
 #include "ScrollBox.h"
 #include "SpeedButton.h"
+#include "StringGrid.h"
 #include "SysUtils.h"

@@ -1,0 +1,551 @@
+#include "StringGrid.h"
+
+#include "Application.h"
+#include "HostWidgets.h"
+#include "SysUtils.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace tk {
+
+// ---------------------------------------------------------------- the widget
+
+// The grid's widget: a scroll area whose bars count columns and rows, not pixels, and whose
+// viewport the grid paints whole, so the fixed cells stay where they are.
+class TGridArea : public QAbstractScrollArea {
+public:
+    explicit TGridArea(TStringGrid* Grid) {
+        Host.Control = Grid;
+        // A single line around the grid.
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        viewport()->setAutoFillBackground(false);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    THostState Host;
+    TStringGrid* Grid() const { return static_cast<TStringGrid*>(Host.Control); }
+
+protected:
+    bool viewportEvent(QEvent* Event) override {
+        if (!Host.Control)
+            return QAbstractScrollArea::viewportEvent(Event);
+        switch (Event->type()) {
+        case QEvent::Paint: {
+            ++Host.Depth;
+            QPainter p(viewport());
+            Grid()->GridPaint(p, static_cast<QPaintEvent*>(Event)->rect());
+            --Host.Depth;
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            ++Host.Depth;
+            Host.Control->WidgetMouse(static_cast<QMouseEvent*>(Event));
+            --Host.Depth;
+            return true;
+        case QEvent::Resize: {
+            // The viewport also changes size when a scroll bar comes or goes.
+            const bool handled = QAbstractScrollArea::viewportEvent(Event);
+            ++Host.Depth;
+            Host.Control->WidgetResized();
+            --Host.Depth;
+            return handled;
+        }
+        default:
+            return QAbstractScrollArea::viewportEvent(Event);
+        }
+    }
+    void scrollContentsBy(int, int) override {
+        if (!Host.Control)
+            return;
+        ++Host.Depth;
+        Grid()->GridScrolled();
+        --Host.Depth;
+    }
+};
+
+// ---------------------------------------------------------------- TGridAxis
+
+void TGridAxis::SetCount(int Value) {
+    FCount = std::max(1, Value);
+    if (static_cast<int>(FSizes.size()) > FCount) {
+        FSizes.resize(FCount);
+        FSizes.shrink_to_fit();
+        Invalidate();
+    }
+}
+
+void TGridAxis::SetDefaultSize(int Value) {
+    FDefaultSize = std::max(0, Value);
+    FSizes.clear();
+    FSizes.shrink_to_fit();
+    Invalidate();
+}
+
+void TGridAxis::SetLineWidth(int Value) {
+    FLineWidth = std::max(0, Value);
+    Invalidate();
+}
+
+int TGridAxis::Size(int Index) const {
+    return Index >= 0 && Index < static_cast<int>(FSizes.size()) ? FSizes[Index] : FDefaultSize;
+}
+
+void TGridAxis::SetSize(int Index, int Value) {
+    if (Index < 0 || Index >= FCount)
+        throw EInvalidOperation("Grid index out of range");
+    Value = std::max(0, Value);
+    if (Index >= static_cast<int>(FSizes.size())) {
+        if (Value == FDefaultSize)
+            return;
+        FSizes.resize(static_cast<std::size_t>(Index) + 1, FDefaultSize);
+    }
+    FSizes[Index] = Value;
+    Invalidate();
+}
+
+void TGridAxis::BuildPrefix() const {
+    FPrefix.resize(FSizes.size() + 1);
+    FPrefix[0] = 0;
+    for (std::size_t i = 0; i < FSizes.size(); ++i)
+        FPrefix[i + 1] = FPrefix[i] + FSizes[i] + FLineWidth;
+    FPrefixStale = false;
+}
+
+long long TGridAxis::Offset(int Index) const {
+    if (FPrefixStale)
+        BuildPrefix();
+    const long long stored = static_cast<long long>(FSizes.size());
+    if (Index <= stored)
+        return FPrefix[std::max(0, Index)];
+    return FPrefix[stored] + (Index - stored) * (static_cast<long long>(FDefaultSize) + FLineWidth);
+}
+
+int TGridAxis::FitFrom(int From, long long Extent) const {
+    // Offsets only grow, so "the first k items fit" holds for every k up to some bound.
+    const long long start = Offset(From);
+    int lo = 0, hi = FCount - From;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (Offset(From + mid) - start - FLineWidth <= Extent)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+int TGridAxis::LastFirst(int From, long long Extent) const {
+    const long long end = Offset(FCount);
+    int lo = From, hi = FCount - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (end - Offset(mid) - FLineWidth <= Extent)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+int TGridAxis::ItemAt(int From, long long Pixel) const {
+    const long long start = Offset(From);
+    int lo = From, hi = FCount;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (Offset(mid + 1) - start > Pixel)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// ---------------------------------------------------------------- TStringGrid
+
+TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner), FArea(new TGridArea(this)) {
+    SetWidget(FArea, &FArea->Host);
+    FCols.SetDefaultSize(64);
+    FRows.SetDefaultSize(24);
+    SetColor(clWindow);
+    SetBounds(0, 0, 320, 120);
+    SetScrollBars(ssBoth);
+}
+
+TStringGrid::~TStringGrid() {
+    // The widget outlives this part of the grid by a little: no event may reach it now.
+    FArea->Host.Control = nullptr;
+}
+
+QWidget* TStringGrid::ClientWidget() const {
+    return FArea->viewport();
+}
+
+void TStringGrid::Changed() {
+    ScheduleScrollRange();
+    FArea->viewport()->update();
+}
+
+void TStringGrid::ScheduleScrollRange() {
+    // Many sizes are often set in a row: the bars follow once, after the last of them.
+    if (FRangePending)
+        return;
+    FRangePending = true;
+    TComponentRef<TStringGrid> self(this);
+    QMetaObject::invokeMethod(
+        FArea,
+        [self] {
+            if (TStringGrid* grid = self.Get())
+                grid->UpdateScrollRange();
+        },
+        Qt::QueuedConnection);
+}
+
+void TStringGrid::SetColCount(int Value) {
+    Value = std::max(1, Value);
+    if (Value == FCols.Count())
+        return;
+    const bool shrinks = Value < FCols.Count();
+    FCols.SetCount(Value);
+    if (FFixedCols >= Value)
+        FFixedCols = Value - 1;
+    if (shrinks)
+        std::erase_if(FCells, [Value](const auto& cell) {
+            return static_cast<int>(cell.first & 0xFFFFFFFF) >= Value;
+        });
+    ClampScroll();
+    Changed();
+}
+
+void TStringGrid::SetRowCount(int Value) {
+    Value = std::max(1, Value);
+    if (Value == FRows.Count())
+        return;
+    const bool shrinks = Value < FRows.Count();
+    FRows.SetCount(Value);
+    if (FFixedRows >= Value)
+        FFixedRows = Value - 1;
+    if (shrinks)
+        std::erase_if(FCells, [Value](const auto& cell) {
+            return static_cast<int>(cell.first >> 32) >= Value;
+        });
+    ClampScroll();
+    Changed();
+}
+
+void TStringGrid::SetFixedCols(int Value) {
+    if (Value != 0 && (Value < 0 || Value >= ColCount()))
+        throw EInvalidOperation("Fixed column count must be less than column count");
+    FFixedCols = Value;
+    FLeftCol = Value;
+    Changed();
+}
+
+void TStringGrid::SetFixedRows(int Value) {
+    if (Value != 0 && (Value < 0 || Value >= RowCount()))
+        throw EInvalidOperation("Fixed row count must be less than row count");
+    FFixedRows = Value;
+    FTopRow = Value;
+    Changed();
+}
+
+void TStringGrid::SetDefaultColWidth(int Value) {
+    FCols.SetDefaultSize(Value);
+    Changed();
+}
+
+void TStringGrid::SetDefaultRowHeight(int Value) {
+    FRows.SetDefaultSize(Value);
+    Changed();
+}
+
+int TStringGrid::ColWidths(int Index) const {
+    return FCols.Size(Index);
+}
+
+void TStringGrid::SetColWidths(int Index, int Value) {
+    FCols.SetSize(Index, Value);
+    Changed();
+}
+
+int TStringGrid::RowHeights(int Index) const {
+    return FRows.Size(Index);
+}
+
+void TStringGrid::SetRowHeights(int Index, int Value) {
+    FRows.SetSize(Index, Value);
+    Changed();
+}
+
+void TStringGrid::SetGridLineWidth(int Value) {
+    FCols.SetLineWidth(Value);
+    FRows.SetLineWidth(Value);
+    Changed();
+}
+
+void TStringGrid::SetOptions(TGridOptions Value) {
+    if (Value == FOptions)
+        return;
+    FOptions = Value;
+    FArea->viewport()->update();
+}
+
+void TStringGrid::SetFixedColor(TColor Value) {
+    if (Value == FFixedColor)
+        return;
+    FFixedColor = Value;
+    FArea->viewport()->update();
+}
+
+void TStringGrid::SetScrollBars(TScrollStyle Value) {
+    FScrollBars = Value;
+    const bool horz = Value == ssHorizontal || Value == ssBoth;
+    const bool vert = Value == ssVertical || Value == ssBoth;
+    FArea->setHorizontalScrollBarPolicy(horz ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    FArea->setVerticalScrollBarPolicy(vert ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+std::string TStringGrid::Cells(int ACol, int ARow) const {
+    if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount())
+        return {};
+    auto it = FCells.find(Key(ACol, ARow));
+    return it == FCells.end() ? std::string() : it->second;
+}
+
+void TStringGrid::SetCells(int ACol, int ARow, const std::string& Value) {
+    if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount())
+        throw EInvalidOperation("Grid index out of range");
+    // An empty text is the absence of one: only given texts cost memory.
+    if (Value.empty())
+        FCells.erase(Key(ACol, ARow));
+    else
+        FCells[Key(ACol, ARow)] = Value;
+    FArea->viewport()->update();
+}
+
+int TStringGrid::ScrollWidth() const {
+    return FArea->viewport()->width() - static_cast<int>(std::min<long long>(
+                                            FCols.Offset(FFixedCols), FArea->viewport()->width()));
+}
+
+int TStringGrid::ScrollHeight() const {
+    return FArea->viewport()->height() -
+           static_cast<int>(
+               std::min<long long>(FRows.Offset(FFixedRows), FArea->viewport()->height()));
+}
+
+void TStringGrid::ClampScroll() {
+    FLeftCol = std::clamp(FLeftCol, FFixedCols, ColCount() - 1);
+    FTopRow = std::clamp(FTopRow, FFixedRows, RowCount() - 1);
+}
+
+int TStringGrid::LeftCol() const {
+    return FLeftCol;
+}
+
+void TStringGrid::SetLeftCol(int Value) {
+    UpdateScrollRange();
+    FArea->horizontalScrollBar()->setValue(Value);
+}
+
+int TStringGrid::TopRow() const {
+    return FTopRow;
+}
+
+void TStringGrid::SetTopRow(int Value) {
+    UpdateScrollRange();
+    FArea->verticalScrollBar()->setValue(Value);
+}
+
+int TStringGrid::VisibleColCount() const {
+    return std::max(1, FCols.FitFrom(FLeftCol, ScrollWidth()));
+}
+
+int TStringGrid::VisibleRowCount() const {
+    return std::max(1, FRows.FitFrom(FTopRow, ScrollHeight()));
+}
+
+void TStringGrid::UpdateScrollRange() {
+    FRangePending = false;
+    // A bar that comes or goes resizes the viewport, which asks for the range again from
+    // inside; that request is run here, after this round, until the sizes settle.
+    if (FInRangeUpdate) {
+        FRangeAgain = true;
+        return;
+    }
+    struct TGuard {
+        bool& Flag;
+        ~TGuard() { Flag = false; }
+    };
+    FInRangeUpdate = true;
+    TGuard guard{FInRangeUpdate};
+    for (int round = 0; round < 4; ++round) {
+        FRangeAgain = false;
+        ApplyScrollRange();
+        if (!FRangeAgain)
+            break;
+    }
+}
+
+void TStringGrid::ApplyScrollRange() {
+    ClampScroll();
+    // The bars hold LeftCol and TopRow; the last first column is the one from which every
+    // column to the last is in view.
+    QScrollBar* h = FArea->horizontalScrollBar();
+    const int lastLeft = FCols.LastFirst(FFixedCols, ScrollWidth());
+    h->setRange(FFixedCols, lastLeft);
+    h->setSingleStep(1);
+    h->setValue(std::min(FLeftCol, lastLeft));
+    QScrollBar* v = FArea->verticalScrollBar();
+    const int lastTop = FRows.LastFirst(FFixedRows, ScrollHeight());
+    v->setRange(FFixedRows, lastTop);
+    v->setSingleStep(1);
+    v->setValue(std::min(FTopRow, lastTop));
+    GridScrolled();
+    h->setPageStep(VisibleColCount());
+    v->setPageStep(VisibleRowCount());
+}
+
+void TStringGrid::GridScrolled() {
+    try {
+        const int left = FArea->horizontalScrollBar()->value();
+        const int top = FArea->verticalScrollBar()->value();
+        if (left == FLeftCol && top == FTopRow)
+            return;
+        FLeftCol = left;
+        FTopRow = top;
+        ClampScroll();
+        FArea->viewport()->update();
+    } catch (...) {
+        Application().HandleException(this);
+    }
+}
+
+void TStringGrid::FontChanged() {
+    TWinControl::FontChanged();
+    FArea->viewport()->update();
+}
+
+void TStringGrid::ClientResized() {
+    UpdateScrollRange();
+}
+
+TRect TStringGrid::CellRect(int ACol, int ARow) const {
+    if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount())
+        return {};
+    const long long fixedW = FCols.Offset(FFixedCols), fixedH = FRows.Offset(FFixedRows);
+    long long x, y;
+    if (ACol < FFixedCols)
+        x = FCols.Offset(ACol);
+    else if (ACol >= FLeftCol)
+        x = fixedW + FCols.Offset(ACol) - FCols.Offset(FLeftCol);
+    else
+        return {};
+    if (ARow < FFixedRows)
+        y = FRows.Offset(ARow);
+    else if (ARow >= FTopRow)
+        y = fixedH + FRows.Offset(ARow) - FRows.Offset(FTopRow);
+    else
+        return {};
+    if (x >= FArea->viewport()->width() || y >= FArea->viewport()->height())
+        return {};
+    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + ColWidths(ACol)),
+            static_cast<int>(y + RowHeights(ARow))};
+}
+
+TCanvas& TStringGrid::Canvas() {
+    if (!FPaintCanvas)
+        throw EInvalidOperation("The grid's canvas is only there while it paints");
+    return *FPaintCanvas;
+}
+
+void TStringGrid::DrawCell(int ACol, int ARow, const TRect& Rect) {
+    TCanvas& canvas = Canvas();
+    canvas.FillRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom,
+                    IsFixedCell(ACol, ARow) ? FFixedColor : Color());
+    auto it = FCells.find(Key(ACol, ARow));
+    if (it != FCells.end())
+        canvas.TextOut(Rect.Left + 2, Rect.Top + 2, it->second, Font(), false);
+}
+
+namespace {
+struct TSpan {
+    int Index;
+    long long Start; // client pixels
+};
+
+// The items of one axis that meet the client pixels [From, To): the fixed ones where they
+// stand, then the scrolling ones from First on, after the fixed ones.
+std::vector<TSpan> SpansIn(const TGridAxis& Axis, int Fixed, int First, long long From,
+                           long long To) {
+    std::vector<TSpan> spans;
+    const long long fixedEnd = Axis.Offset(Fixed);
+    for (int i = Axis.ItemAt(0, From); i < Fixed && Axis.Offset(i) < To; ++i)
+        spans.push_back({i, Axis.Offset(i)});
+    if (To > fixedEnd) {
+        const long long base = fixedEnd - Axis.Offset(First);
+        for (int i = Axis.ItemAt(First, std::max(0LL, From - fixedEnd));
+             i < Axis.Count() && base + Axis.Offset(i) < To; ++i)
+            spans.push_back({i, base + Axis.Offset(i)});
+    }
+    return spans;
+}
+
+// Keeps a cell's clip from outliving the cell, also when DrawCell raises.
+struct TPainterState {
+    QPainter& Painter;
+    explicit TPainterState(QPainter& P) : Painter(P) { Painter.save(); }
+    ~TPainterState() { Painter.restore(); }
+};
+
+struct TPaintCanvasScope {
+    TCanvas*& Slot;
+    TPaintCanvasScope(TCanvas*& S, TCanvas& C) : Slot(S) { Slot = &C; }
+    ~TPaintCanvasScope() { Slot = nullptr; }
+};
+} // namespace
+
+void TStringGrid::GridPaint(QPainter& Painter, const QRect& Exposed) {
+    try {
+        TCanvas canvas(Painter);
+        TPaintCanvasScope scope(FPaintCanvas, canvas);
+        const int l = Exposed.left(), t = Exposed.top();
+        const int r = Exposed.right() + 1, b = Exposed.bottom() + 1;
+        // What no cell covers, right of the last column and below the last row.
+        canvas.FillRect(l, t, r, b, Color());
+        const auto cols = SpansIn(FCols, FFixedCols, FLeftCol, l, r);
+        const auto rows = SpansIn(FRows, FFixedRows, FTopRow, t, b);
+        const int line = GridLineWidth();
+        for (const TSpan& row : rows) {
+            const int y = static_cast<int>(row.Start), h = RowHeights(row.Index);
+            for (const TSpan& col : cols) {
+                const int x = static_cast<int>(col.Start), w = ColWidths(col.Index);
+                const bool fixed = IsFixedCell(col.Index, row.Index);
+                if (w > 0 && h > 0) {
+                    TPainterState saved(Painter);
+                    Painter.setClipRect(x, y, w, h);
+                    DrawCell(col.Index, row.Index, {x, y, x + w, y + h});
+                }
+                if (line > 0) {
+                    const TColor cellColor = fixed ? FFixedColor : Color();
+                    const bool vert = FOptions.Contains(fixed ? goFixedVertLine : goVertLine);
+                    const bool horz = FOptions.Contains(fixed ? goFixedHorzLine : goHorzLine);
+                    canvas.FillRect(x + w, y, x + w + line, y + h + line,
+                                    vert ? clBtnShadow : cellColor);
+                    canvas.FillRect(x, y + h, x + w, y + h + line, horz ? clBtnShadow : cellColor);
+                }
+            }
+        }
+    } catch (...) {
+        Application().HandleException(this);
+    }
+}
+
+} // namespace tk
