@@ -66,29 +66,60 @@ std::vector<std::string> MakeDocument(const TDocumentOptions& Options) {
     return lines;
 }
 
+std::string StripTags(const std::string& Line) {
+    std::string text;
+    bool inTag = false;
+    for (char c : Line) {
+        if (c == '{')
+            inTag = true;
+        else if (c == '}')
+            inTag = false;
+        else if (!inTag)
+            text += c;
+    }
+    return text;
+}
+
+namespace {
+std::string Escaped(const std::string& Text) {
+    std::string out;
+    for (char c : Text)
+        out += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+    return out;
+}
+} // namespace
+
 std::string MakeHtml(const std::vector<std::string>& Lines) {
     std::string html = "<html><body style=\"font-family:System; font-size:13px\">";
+    bool inTable = false;
     for (const auto& line : Lines) {
-        std::string text;
-        bool inTag = false;
-        for (char c : line) {
-            if (c == '{')
-                inTag = true;
-            else if (c == '}')
-                inTag = false;
-            else if (!inTag)
-                text += c == '<'   ? std::string("&lt;")
-                        : c == '&' ? std::string("&amp;")
-                                   : std::string(1, c);
+        if (line.rfind("{STARTTABLE", 0) == 0) {
+            html += "<table border=\"1\">";
+            inTable = true;
+            continue;
         }
-        if (line.rfind("{fontcolor=red}", 0) == 0)
-            html += "<p style=\"margin:0; color:red\">" + text + "</p>";
-        else if (line.rfind("{fontstyle=b}", 0) == 0)
-            html += "<p style=\"margin:0\"><b>" + text + "</b></p>";
-        else if (line == "{drawline}")
+        if (line.rfind("{STOPTABLE", 0) == 0) {
+            html += "</table>";
+            inTable = false;
+            continue;
+        }
+        const std::string text = Escaped(StripTags(line));
+        if (inTable) {
+            html += "<tr><td>";
+            for (char c : text)
+                html += c == '|' ? std::string("</td><td>") : std::string(1, c);
+            html += "</td></tr>";
+        } else if (line == "{drawline}") {
             html += "<hr/>";
-        else
+        } else if (line.rfind("{fontcolor=red}", 0) == 0) {
+            html += "<p style=\"margin:0; color:red\">" + text + "</p>";
+        } else if (line.rfind("{fontstyle=b}", 0) == 0) {
+            html += "<p style=\"margin:0\"><b>" + text + "</b></p>";
+        } else if (line.rfind("{fontsize=12}", 0) == 0) {
+            html += "<p style=\"margin:0; font-size:16px\">" + text + "</p>";
+        } else {
             html += "<p style=\"margin:0\">" + text + "</p>";
+        }
     }
     html += "</body></html>";
     return html;

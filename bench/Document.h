@@ -16,6 +16,9 @@ struct TDocumentOptions {
 // Markup lines holding the given number of words.
 std::vector<std::string> MakeDocument(const TDocumentOptions& Options);
 
+// The line without its tags.
+std::string StripTags(const std::string& Line);
+
 // The same words as HTML, styled the same way, for a rich-text document.
 std::string MakeHtml(const std::vector<std::string>& Lines);
 

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -43,7 +44,7 @@ const std::vector<std::string>& Page(int Words) {
     static std::map<int, std::vector<std::string>> pages;
     auto& p = pages[Words];
     if (p.empty())
-        p = bench::MakeDocument({Words});
+        p = bench::MakeDocument({Words, 12, true, true});
     return p;
 }
 
@@ -98,7 +99,8 @@ void BM_QLabelPerWord(benchmark::State& State) {
         int y = 5;
         for (const auto& line : lines) {
             int x = 10;
-            for (const QString& w : QString::fromStdString(line).split(' ', Qt::SkipEmptyParts)) {
+            const QString text = QString::fromStdString(bench::StripTags(line));
+            for (const QString& w : text.split(QRegularExpression("[ |]"), Qt::SkipEmptyParts)) {
                 auto* label = new QLabel(w, &page);
                 label->setFont(font);
                 label->move(x, y);
@@ -144,7 +146,8 @@ void BM_MemoryQLabelPerWord(benchmark::State& State) {
         int y = 5;
         for (const auto& line : lines) {
             int x = 10;
-            for (const QString& w : QString::fromStdString(line).split(' ', Qt::SkipEmptyParts)) {
+            const QString text = QString::fromStdString(bench::StripTags(line));
+            for (const QString& w : text.split(QRegularExpression("[ |]"), Qt::SkipEmptyParts)) {
                 auto* label = new QLabel(w, &page);
                 label->setFont(font);
                 label->move(x, y);
@@ -215,6 +218,20 @@ void BM_PressWord(benchmark::State& State) {
     }
 }
 
+// Showing a hidden text walks the box's children once.
+void BM_ToggleHiddenGroup(benchmark::State& State) {
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetBounds(0, 0, 369, 129);
+    box.Lines().Add("{hidden=the_hidden_text}");
+    for (const auto& l : Page(static_cast<int>(State.range(0))))
+        box.Lines().Add(l);
+    box.BuildLayout();
+    for (auto _ : State)
+        box.ToggleHiddenGroup("1");
+}
+
+BENCHMARK(BM_ToggleHiddenGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildLayout)
     ->Arg(1000)
     ->Arg(10000)
