@@ -88,27 +88,32 @@ void BM_QTextDocument(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// The page as one Qt label per word, placed the way the layout places words.
+void AddQLabels(QWidget& Page, const std::vector<std::string>& Lines, const QFont& Font) {
+    const int space = QFontMetrics(Font).horizontalAdvance(' ');
+    const QRegularExpression separators("[ |]");
+    int y = 5;
+    for (const auto& line : Lines) {
+        int x = 10;
+        const QString text = QString::fromStdString(bench::StripTags(line));
+        for (const QString& w : text.split(separators, Qt::SkipEmptyParts)) {
+            auto* label = new QLabel(w, &Page);
+            label->setFont(Font);
+            label->move(x, y);
+            label->adjustSize();
+            x += label->width() + space;
+        }
+        y += 16;
+    }
+}
+
 void BM_QLabelPerWord(benchmark::State& State) {
     const auto& lines = Page(static_cast<int>(State.range(0)));
     QWidget page;
     const QFont font = DemoQFont();
-    const QFontMetrics metrics(font);
-    const int space = metrics.horizontalAdvance(' ');
     for (auto _ : State) {
         qDeleteAll(page.findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
-        int y = 5;
-        for (const auto& line : lines) {
-            int x = 10;
-            const QString text = QString::fromStdString(bench::StripTags(line));
-            for (const QString& w : text.split(QRegularExpression("[ |]"), Qt::SkipEmptyParts)) {
-                auto* label = new QLabel(w, &page);
-                label->setFont(font);
-                label->move(x, y);
-                label->adjustSize();
-                x += label->width() + space;
-            }
-            y += 16;
-        }
+        AddQLabels(page, lines, font);
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
@@ -143,19 +148,7 @@ void BM_MemoryQLabelPerWord(benchmark::State& State) {
     for (auto _ : State) {
         QWidget page;
         const double before = HeapBytes();
-        int y = 5;
-        for (const auto& line : lines) {
-            int x = 10;
-            const QString text = QString::fromStdString(bench::StripTags(line));
-            for (const QString& w : text.split(QRegularExpression("[ |]"), Qt::SkipEmptyParts)) {
-                auto* label = new QLabel(w, &page);
-                label->setFont(font);
-                label->move(x, y);
-                label->adjustSize();
-                x += label->width() + 4;
-            }
-            y += 16;
-        }
+        AddQLabels(page, lines, font);
         bytes = HeapBytes() - before;
     }
     State.counters["bytes_per_word"] = bytes / double(State.range(0));

@@ -161,13 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   {"{startbox}", "a", "{startbox}", "b", "{stopbox}"},
                   "a@{in},21|b@{in},53|bevel(10,37,349,48)|"}),
-    [](const auto& info) {
-        std::string n = info.param.Name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST_F(DrawnElements, RuleAndFrameKeepTheWidthTheBoxHadWhenLaidOut) {
     Box->SetWidth(300);
@@ -297,15 +291,7 @@ bool Near(QRgb a, TColor b, int Tolerance) {
 
 class DrawnPainting : public Pictures {
 protected:
-    QImage Grab() {
-        Box->UpdateScrollRange();
-        QApplication::processEvents();
-        return Box->ClientWidget()->grab().toImage();
-    }
-    void SaveOnFailure(const QImage& Img, const char* Name) {
-        if (::testing::Test::HasFailure())
-            Img.save(QString("%1-FAILED.png").arg(Name));
-    }
+    QImage Grab() { return GrabBox(); }
     // Every pixel of a row or column of the rectangle from (X1, Y1) to (X2, Y2), both
     // included, has the colour.
     void ExpectLine(const QImage& Img, int X1, int Y1, int X2, int Y2, TColor Color,

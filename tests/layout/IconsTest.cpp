@@ -91,36 +91,6 @@ protected:
     std::vector<std::string> Escaped;
 };
 
-// Positions are written as sums: "sp" is a space, "w(x)" the width of x in the demo font,
-// anything else a number.
-int Eval(const std::string& Expr) {
-    int total = 0;
-    std::stringstream terms(Expr);
-    std::string t;
-    while (std::getline(terms, t, '+')) {
-        if (t == "sp")
-            total += LayoutFixture::Sp();
-        else if (t.rfind("w(", 0) == 0)
-            total += LayoutFixture::W(t.substr(2, t.size() - 3));
-        else
-            total += std::stoi(t);
-    }
-    return total;
-}
-
-std::string Expected(const std::string& Spec) {
-    std::string out;
-    std::stringstream entries(Spec);
-    std::string e;
-    while (std::getline(entries, e, '|')) {
-        const auto at = e.rfind('@');
-        const auto comma = e.rfind(',');
-        out += e.substr(0, at) + "@" + std::to_string(Eval(e.substr(at + 1, comma - at - 1))) +
-               "," + std::to_string(Eval(e.substr(comma + 1))) + "|";
-    }
-    return out;
-}
-
 TEST_F(ActionIcons, PlacementOnTheRow) {
     struct Case {
         std::vector<std::string> Lines;
@@ -146,7 +116,7 @@ TEST_F(ActionIcons, PlacementOnTheRow) {
     };
     for (const auto& c : cases) {
         Build(c.Lines);
-        EXPECT_EQ(Page(), Expected(c.Page)) << c.Lines[0];
+        EXPECT_EQ(Page(), ExpectedPage(c.Page)) << c.Lines[0];
         for (TLayoutIcon* icon : IconsOnPage()) {
             EXPECT_EQ(icon->Width(), 16);
             EXPECT_EQ(icon->Height(), 16);
@@ -405,7 +375,7 @@ TEST_F(ActionIcons, AFailingGlyphAbandonsTheRestOfTheLine) {
             }
         };
         Build(c.Lines);
-        EXPECT_EQ(Page(), Expected(c.Page)) << c.Name;
+        EXPECT_EQ(Page(), ExpectedPage(c.Page)) << c.Name;
         TLayoutIcon* failed = IconsOnPage()[0];
         EXPECT_EQ(failed->Width(), 16);
         EXPECT_EQ(failed->Height(), 16);
@@ -444,15 +414,7 @@ bool SameRgb(QRgb a, QRgb b) {
 
 class IconPainting : public ActionIcons {
 protected:
-    QImage Grab() {
-        Box->UpdateScrollRange();
-        QApplication::processEvents();
-        return Box->ClientWidget()->grab().toImage();
-    }
-    void SaveOnFailure(const QImage& Img, const char* Name) {
-        if (::testing::Test::HasFailure())
-            Img.save(QString("%1-FAILED.png").arg(Name));
-    }
+    QImage Grab() { return GrabBox(); }
     // Counts the pixels of one 16 by 16 picture of a glyph file that differ from the screen
     // at (X, Y); the file's transparent colour (its bottom-left pixel) must show the face.
     int Mismatches(const QImage& Screen, const QImage& Strip, int Picture, int X, int Y) {

@@ -5,13 +5,17 @@
 #include "Toolkit.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,7 +84,63 @@ protected:
         Click(C->Left() + C->Width() / 2, C->Top() + C->Height() / 2, Button);
     }
 
+    // What the box's client area shows now, with the scroll bars up to date.
+    QImage GrabBox() {
+        Box->UpdateScrollRange();
+        QApplication::processEvents();
+        return Box->ClientWidget()->grab().toImage();
+    }
+    // Pictures as evidence: a painting test that failed leaves what it saw.
+    static void SaveOnFailure(const QImage& Img, const char* Name) {
+        if (::testing::Test::HasFailure())
+            Img.save(QString("%1-FAILED.png").arg(Name));
+    }
+
     std::unique_ptr<TLayoutBox> Box;
+};
+
+// Expected positions are written as sums of measured widths, never as pixels of one font:
+// "sp" is a space, "w(x)" the width of x in the demo font, anything else a number.
+inline int EvalPosition(const std::string& Expr) {
+    int total = 0;
+    std::stringstream terms(Expr);
+    std::string t;
+    while (std::getline(terms, t, '+')) {
+        if (t == "sp")
+            total += LayoutFixture::Sp();
+        else if (t.rfind("w(", 0) == 0)
+            total += LayoutFixture::W(t.substr(2, t.size() - 3));
+        else
+            total += std::stoi(t);
+    }
+    return total;
+}
+
+// A page written as "caption@x,y" entries separated by "|", with x and y as EvalPosition
+// reads them, turned into numbers: "caption@10,5|...".
+inline std::string ExpectedPage(const std::string& Spec) {
+    std::string out;
+    std::stringstream entries(Spec);
+    std::string e;
+    while (std::getline(entries, e, '|')) {
+        const auto at = e.rfind('@');
+        const auto comma = e.rfind(',');
+        out += e.substr(0, at) + "@" +
+               std::to_string(EvalPosition(e.substr(at + 1, comma - at - 1))) + "," +
+               std::to_string(EvalPosition(e.substr(comma + 1))) + "|";
+    }
+    return out;
+}
+
+// Names parameterised cases after their Name field.
+struct CaseName {
+    template <typename T> std::string operator()(const ::testing::TestParamInfo<T>& Info) const {
+        std::string n = Info.param.Name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    }
 };
 
 } // namespace layouttest

@@ -17,16 +17,7 @@ bool Near(QRgb a, TColor b, int Tolerance) {
 
 class Painting : public LayoutFixture {
 protected:
-    QImage Grab() {
-        Box->UpdateScrollRange();
-        QApplication::processEvents();
-        QImage img = Box->ClientWidget()->grab().toImage();
-        return img;
-    }
-    void SaveOnFailure(const QImage& Img, const char* Name) {
-        if (::testing::Test::HasFailure())
-            Img.save(QString("%1-FAILED.png").arg(Name));
-    }
+    QImage Grab() { return GrabBox(); }
 };
 
 TEST_F(Painting, EachLabelsInkIsInsideItsRectangleInItsColour) {

@@ -8,37 +8,6 @@
 namespace layouttest {
 namespace {
 
-// Expected positions are written as sums of measured widths, never as pixels of one font:
-// "sp" is a space, "w(x)" the width of x, anything else a number. An entry is
-// "caption@x,y" and entries are separated by "|".
-int Eval(const std::string& Expr) {
-    int total = 0;
-    std::stringstream terms(Expr);
-    std::string t;
-    while (std::getline(terms, t, '+')) {
-        if (t == "sp")
-            total += LayoutFixture::Sp();
-        else if (t.rfind("w(", 0) == 0)
-            total += LayoutFixture::W(t.substr(2, t.size() - 3));
-        else
-            total += std::stoi(t);
-    }
-    return total;
-}
-
-std::string Expected(const std::string& Spec) {
-    std::string out;
-    std::stringstream entries(Spec);
-    std::string e;
-    while (std::getline(entries, e, '|')) {
-        const auto at = e.rfind('@');
-        const auto comma = e.rfind(',');
-        out += e.substr(0, at) + "@" + std::to_string(Eval(e.substr(at + 1, comma - at - 1))) +
-               "," + std::to_string(Eval(e.substr(comma + 1))) + "|";
-    }
-    return out;
-}
-
 struct PlainCase {
     const char* Name;
     std::vector<std::string> Lines;
@@ -63,7 +32,7 @@ protected:
 TEST_P(PlainLayout, PlacesWords) {
     const PlainCase& c = GetParam();
     Build(c.Lines);
-    EXPECT_EQ(Page(), Expected(c.Page)) << c.Name;
+    EXPECT_EQ(Page(), ExpectedPage(c.Page)) << c.Name;
 }
 
 const std::string Long300(300, 'x');
@@ -96,13 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a " + Long300},
                   "a@10,5|" + Long300 + "@10+w(a)+sp,5"},
         PlainCase{"row height from the box", {"a", "b", "c"}, "a@10,5|b@10,21|c@10,37"}),
-    [](const auto& info) {
-        std::string n = info.param.Name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST_F(LayoutFixture, RowsBeyondSixteenBitsDoNotWrap) {
     std::vector<std::string> lines(3000, "w");
