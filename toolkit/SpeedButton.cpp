@@ -22,14 +22,10 @@ std::shared_ptr<const QImage> DrawableStrip(const TBitmap& Glyph) {
     const QImage& source = *Glyph.Image();
     if (source.hasAlphaChannel())
         return std::make_shared<const QImage>(source);
+    // Qt's own mask pass: a per-pixel loop here costs seconds on a hostile, huge bitmap.
     QImage strip = source.convertToFormat(QImage::Format_ARGB32);
-    const QRgb clear = strip.pixel(0, strip.height() - 1) & RGB_MASK;
-    for (int y = 0; y < strip.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
-        for (int x = 0; x < strip.width(); ++x)
-            if ((row[x] & RGB_MASK) == clear)
-                row[x] = 0;
-    }
+    const QRgb clear = strip.pixel(0, strip.height() - 1);
+    strip.setAlphaChannel(strip.createMaskFromColor(clear, Qt::MaskOutColor));
     return std::make_shared<const QImage>(std::move(strip));
 }
 } // namespace
