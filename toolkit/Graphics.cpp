@@ -145,7 +145,7 @@ int TFontFace::TextWidth(const std::string& Text) {
     if (it != FWidths.end())
         return it->second;
     // A hostile page of distinct texts must not grow the cache without bound.
-    if (FWidths.size() >= 100000)
+    if (FWidths.size() >= 32768)
         FWidths.clear();
     int w = FMetrics.horizontalAdvance(ToQString(Text));
     FWidths.emplace(Text, w);
@@ -164,7 +164,7 @@ std::shared_ptr<TFontFace> LookUpFace(const std::string& Name, int Height, TFont
     auto it = faces.find(key);
     if (it != faces.end())
         return it->second;
-    if (faces.size() >= 512)
+    if (faces.size() >= 64)
         faces.clear();
     QFont f;
     f.setFamily(ToQString(Name));
