@@ -40,6 +40,10 @@ struct TextCase {
     std::vector<std::string> Lines;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class MemoText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(MemoText, LinesAreTheEditorsLines) {
