@@ -11,7 +11,7 @@
 
 namespace {
 
-const char Usage[] = "Usage: project1 [--screenshot FILE.png] [Qt options]\n"
+const char Usage[] = "Usage: project1 [--screenshot FILE.png] [Qt options such as -platform]\n"
                      "\n"
                      "Shows the LayoutBox demo form.\n"
                      "\n"
@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return Fail("--screenshot needs a file name");
             screenshot = argv[++i];
+        } else if (std::strncmp(argv[i], "--", 2) == 0) {
+            // Refused before the windowing system starts, which may fail without a display.
+            // Qt's own options take one dash.
+            return Fail(std::string("unknown option '") + argv[i] + "' (see --help)");
         } else {
             rest.push_back(argv[i]);
         }
