@@ -195,19 +195,26 @@ def main():
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     env.pop("WAYLAND_DISPLAY", None)
+    if "ASAN_OPTIONS" in env:
+        # The X keyboard library strndup()s a buffer that has no terminating zero; strndup
+        # stops at its bound, which strict string checking does not take into account.
+        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
     log = tempfile.TemporaryFile()
     demo = None
     picture = None
     try:
         demo = subprocess.Popen([args.project1], env=env, stdout=log, stderr=log)
-        try:
-            found = run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"],
-                        env, timeout=60).stdout.split()
-        except subprocess.TimeoutExpired:
-            raise Failure("no window named Form1 appeared")
-        if len(found) != 1:
-            raise Failure("expected one window named Form1, found %d" % len(found))
-        window = found[0].decode()
+
+        def form_window():
+            if demo.poll() is not None:
+                raise Failure("project1 ended with exit code %d before showing a window"
+                              % demo.returncode)
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
+                                   env=env, capture_output=True, timeout=60).stdout.split()
+            if len(found) > 1:
+                raise Failure("expected one window named Form1, found %d" % len(found))
+            return found[0].decode() if found else None
+        window = wait_for("a window named Form1", form_window, deadline=60.0)
 
         icon = run(["xprop", "-id", window, "_NET_WM_ICON"], env).stdout.decode()
         if "Icon (32 x 32)" not in icon:
