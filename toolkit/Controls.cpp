@@ -277,11 +277,13 @@ void TWinControl::InsertControl(TControl* Control) {
         // Qt hides it with its parent; an explicit hide here would outlast the parent's show.
         w->FWidget->setVisible(Control->Visible());
         FTabList.push_back(w);
-        // A number given before the control had a parent is its place now.
+        // A number given before the control had a parent is its place now. Otherwise the
+        // control goes last, which only needs it linked behind the one before: a page that
+        // adds many windowed children stays linear.
         if (Control->FTabOrder >= 0)
             MoveInTabList(w, Control->FTabOrder);
-        else
-            ApplyTabList();
+        else if (FTabList.size() >= 2)
+            QWidget::setTabOrder(FTabList[FTabList.size() - 2]->FWidget, w->FWidget);
     } else {
         FIndex->Add(Control);
         InvalidateRect(Control->BoundsRect());
@@ -302,9 +304,9 @@ void TWinControl::RemoveControl(TControl* Control) {
             w->FWidget->hide();
             w->FWidget->setParent(nullptr);
         }
+        // Its widget left the window's focus chain with its parent; the others keep order.
         std::erase(FTabList, w);
         Control->FTabOrder = -1;
-        ApplyTabList();
     } else {
         FIndex->Remove(Control, Control->BoundsRect());
         InvalidateRect(Control->BoundsRect());

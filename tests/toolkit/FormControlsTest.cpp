@@ -296,6 +296,12 @@ TEST_F(TabOrder, TheTabKeyFollowsTabOrderAndSkipsControlsThatAreNoTabStop) {
     Box->SetTabStop(true);
     Second->Handle()->setFocus();
     EXPECT_EQ(TabWalk(4), "First Memo Box Second ");
+
+    // A control that goes leaves the others in their order; one that comes goes last.
+    delete Memo;
+    EXPECT_EQ(TabWalk(3), "First Box Second ");
+    Add(new TButton(Form.get()), "Late");
+    EXPECT_EQ(TabWalk(4), "First Box Late Second ");
 }
 
 // ---------------------------------------------------------------- form and application
