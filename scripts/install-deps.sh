@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xdotool x11-apps x11-utils imagemagick
+    libxcb-cursor0 python3
 )
 if [ "${LAYOUTBOX_WITH_CLANG:-1}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)

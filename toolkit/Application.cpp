@@ -1,8 +1,11 @@
 #include "Application.h"
 
+#include "Form.h"
 #include "SysUtils.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -11,6 +14,7 @@ namespace tk {
 struct TApplication::TImpl {
     int Argc = 0;
     std::unique_ptr<QApplication> App;
+    TComponentRef<TForm> MainForm;
 };
 
 TApplication::TApplication() : TComponent(nullptr), FImpl(std::make_unique<TImpl>()) {}
@@ -25,10 +29,44 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (QApplication::instance())
         return;
     FImpl->App = std::make_unique<QApplication>(argc, argv);
+    // Only the main form's close ends the program, not the last window that happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString icon = QStringLiteral(":/MAINICON");
+    if (QFile::exists(icon))
+        QApplication::setWindowIcon(QIcon(icon));
 }
 
 void TApplication::Finalize() {
+    DestroyComponents();
     FImpl->App.reset();
+}
+
+void TApplication::FormCreated(TForm* Form) {
+    if (!FImpl->MainForm)
+        FImpl->MainForm = TComponentRef<TForm>(Form);
+}
+
+TForm* TApplication::MainForm() const {
+    return FImpl->MainForm.Get();
+}
+
+void TApplication::Run() {
+    TForm* form = MainForm();
+    if (!form || FTerminated)
+        return;
+    form->Show();
+    // Showing may already have closed the form; the loop would then wait for nothing.
+    if (!FTerminated)
+        QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool TApplication::Initialized() const {

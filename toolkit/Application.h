@@ -1,4 +1,4 @@
-// The application object: the message loop and the boundary at which exceptions stop.
+// The application object: the forms, the message loop and the boundary at which exceptions stop.
 #pragma once
 
 #include "Classes.h"
@@ -10,6 +10,8 @@
 
 namespace tk {
 
+class TForm;
+
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
 class TApplication : public TComponent {
@@ -19,11 +21,30 @@ public:
     const char* ClassName() const override { return "TApplication"; }
 
     // Starts the windowing system; call once before any control is made. Options that the
-    // windowing system knows (such as -platform) are taken out of argc and argv.
+    // windowing system knows (such as -platform) are taken out of argc and argv. A picture
+    // compiled into the program under the name "MAINICON" becomes the icon of its windows.
     void Initialize(int& argc, char** argv);
     bool Initialized() const;
-    // Closes the windowing system started by Initialize; every control must be freed first.
+    // Frees the forms, then closes the windowing system started by Initialize; every other
+    // control must be freed first.
     void Finalize();
+
+    // Creates a form of the given class, owned by the application, into Reference. The first
+    // form created becomes the main form.
+    template <typename TFormClass> void CreateForm(TFormClass*& Reference) {
+        Reference = new TFormClass(this);
+        FormCreated(Reference);
+    }
+    // The main form, or null once it is freed.
+    TForm* MainForm() const;
+
+    // Shows the main form and processes messages until Terminate; returns at once without a
+    // main form or once terminated. Closing the main form terminates the application.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Handles the messages that are waiting, then returns.
+    void ProcessMessages();
 
     // Called for an exception that reached an entry from the windowing system (painting, the
     // mouse, a timer, a close). Unassigned, the message goes to standard error.
@@ -33,8 +54,11 @@ public:
     void ShowException(const std::exception& E);
 
 private:
+    void FormCreated(TForm* Form);
+
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
+    bool FTerminated = false;
 };
 
 // The one application object of the program.

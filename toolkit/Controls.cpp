@@ -85,6 +85,7 @@ void TControl::SetColor(TColor Value) {
     if (Value == FColor)
         return;
     FColor = Value;
+    ColorChanged();
     Invalidate();
 }
 
@@ -112,6 +113,23 @@ void TControl::SetCaption(const std::string& Value) {
     FCaption = Value;
     CaptionChanged();
     Invalidate();
+}
+
+int TControl::TabOrder() const {
+    if (FParent && IsWindowed()) {
+        const auto& list = FParent->FTabList;
+        auto it = std::find(list.begin(), list.end(), this);
+        if (it != list.end())
+            return static_cast<int>(it - list.begin());
+    }
+    return FTabOrder;
+}
+
+void TControl::SetTabOrder(int Value) {
+    if (FParent && IsWindowed())
+        FParent->MoveInTabList(static_cast<TWinControl*>(this), Value);
+    else
+        FTabOrder = Value;
 }
 
 // The handlers run from copies: one that frees the control frees the member it was called
@@ -226,6 +244,21 @@ void TWinControl::SetWidget(QWidget* Widget, THostState* State) {
     FHostState = State;
     FWidget->setAttribute(Qt::WA_OpaquePaintEvent, false);
     FWidget->setGeometry(Left(), Top(), Width(), Height());
+    SetTabStop(FTabStop);
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    FTabStop = Value;
+    if (!FWidget)
+        return;
+    // Only the Tab part of the widget's own policy changes: a scroll area still takes the
+    // focus when clicked, and a widget that never takes it gets the full policy.
+    int policy = FWidget->focusPolicy();
+    if (Value)
+        policy |= Qt::StrongFocus;
+    else
+        policy &= ~Qt::TabFocus;
+    FWidget->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
 }
 
 int TWinControl::ClientWidthOf() const {
@@ -243,7 +276,16 @@ void TWinControl::InsertControl(TControl* Control) {
         auto* w = static_cast<TWinControl*>(Control);
         w->FWidget->setParent(ClientWidget());
         PlaceChildWidget(Control);
-        w->FWidget->setVisible(Control->Visible() && Visible());
+        // Qt hides it with its parent; an explicit hide here would outlast the parent's show.
+        w->FWidget->setVisible(Control->Visible());
+        FTabList.push_back(w);
+        // A number given before the control had a parent is its place now. Otherwise the
+        // control goes last, which only needs it linked behind the one before: a page that
+        // adds many windowed children stays linear.
+        if (Control->FTabOrder >= 0)
+            MoveInTabList(w, Control->FTabOrder);
+        else if (FTabList.size() >= 2)
+            QWidget::setTabOrder(FTabList[FTabList.size() - 2]->FWidget, w->FWidget);
     } else {
         FIndex->Add(Control);
         InvalidateRect(Control->BoundsRect());
@@ -264,6 +306,9 @@ void TWinControl::RemoveControl(TControl* Control) {
             w->FWidget->hide();
             w->FWidget->setParent(nullptr);
         }
+        // Its widget left the window's focus chain with its parent; the others keep order.
+        std::erase(FTabList, w);
+        Control->FTabOrder = -1;
     } else {
         FIndex->Remove(Control, Control->BoundsRect());
         InvalidateRect(Control->BoundsRect());
@@ -282,6 +327,28 @@ void TWinControl::ControlMoved(TControl* Control, const TRect& Old) {
         InvalidateRect(Control->BoundsRect());
     }
     ChildBoundsChanged(Control);
+}
+
+void TWinControl::MoveInTabList(TWinControl* Control, int Index) {
+    auto it = std::find(FTabList.begin(), FTabList.end(), Control);
+    if (it == FTabList.end())
+        return;
+    FTabList.erase(it);
+    const int count = static_cast<int>(FTabList.size());
+    Index = std::clamp(Index, 0, count);
+    FTabList.insert(FTabList.begin() + Index, Control);
+    ApplyTabList();
+}
+
+void TWinControl::ApplyTabList() {
+    // Each call puts the second widget right after the first in the window's chain, so a run
+    // of calls lays the whole list out in order.
+    for (std::size_t i = 0; i + 1 < FTabList.size(); ++i) {
+        QWidget* first = FTabList[i]->FWidget;
+        QWidget* second = FTabList[i + 1]->FWidget;
+        if (first && second)
+            QWidget::setTabOrder(first, second);
+    }
 }
 
 void TWinControl::PlaceChildWidget(TControl* Child) {

@@ -75,8 +75,11 @@ public:
     void SetParentFont(bool Value);
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value);
-    int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int Value) { FTabOrder = Value; }
+    // A windowed control's place in its parent's tab list, which is the keyboard focus chain;
+    // setting it moves the control there and the others after it up by one. A control without
+    // a parent keeps the number and takes that place when it gets one.
+    int TabOrder() const;
+    void SetTabOrder(int Value);
 
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
@@ -112,6 +115,7 @@ protected:
     virtual void CaptionChanged() {}
     virtual void BoundsChanged(const TRect& Old) {}
     virtual void VisibleChanged() {}
+    virtual void ColorChanged() {}
 
 private:
     friend class TWinControl;
@@ -168,6 +172,11 @@ public:
     // Repaints now what is pending.
     void Repaint();
 
+    // Whether the Tab key stops at this control. Off for plain windowed controls and scroll
+    // boxes, on for the controls that take typing or a key press (memo, button).
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+
     // Entries from the widget; each catches every exception and hands it to the application.
     void WidgetPaint(QPainter& Painter, const QRect& Exposed);
     void WidgetMouse(QMouseEvent* Event);
@@ -192,13 +201,18 @@ private:
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
     void ControlMoved(TControl* Control, const TRect& Old);
+    void MoveInTabList(TWinControl* Control, int Index);
+    // Makes the widgets' focus chain follow the tab list.
+    void ApplyTabList();
 
     QWidget* FWidget = nullptr;
     THostState* FHostState = nullptr;
-    std::vector<TControl*> FControls; // children, bottom first
+    std::vector<TControl*> FControls;   // children, bottom first
+    std::vector<TWinControl*> FTabList; // windowed children, in tab order
     std::unique_ptr<TControlIndex> FIndex;
     std::uint64_t FNextZOrder = 1;
     TComponentRef<TControl> FCapture; // the child that took the last press
+    bool FTabStop = false;
 };
 
 } // namespace tk

@@ -37,6 +37,14 @@ bool IsAscii(const std::string& Text) {
 } // namespace
 
 QString ToQString(const std::string& Text) {
+    QString s = DecodeText(Text);
+    for (QChar& ch : s)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            ch = QChar(BoxGlyph);
+    return s;
+}
+
+QString DecodeText(const std::string& Text) {
     QString s;
     if (IsAscii(Text)) {
         s = QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
@@ -52,9 +60,6 @@ QString ToQString(const std::string& Text) {
             }
         }
     }
-    for (QChar& ch : s)
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
-            ch = QChar(BoxGlyph);
     return s;
 }
 
@@ -287,6 +292,17 @@ void TBitmap::LoadFromData(const std::string& Bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     FImage = std::make_shared<const QImage>(ReadImage(reader, "data"));
+}
+
+void TBitmap::SetImage(const QImage& Image) {
+    FImage = std::make_shared<const QImage>(Image);
+}
+
+void TBitmap::SaveToFile(const std::string& FileName) const {
+    const QImage empty;
+    const QImage& img = FImage ? *FImage : empty;
+    if (img.isNull() || !img.save(QString::fromUtf8(FileName.c_str())))
+        throw Exception("cannot write picture '" + FileName + "'");
 }
 
 bool TBitmap::Empty() const {

@@ -132,11 +132,15 @@ public:
     void LoadFromFile(const std::string& FileName);
     // The same for bytes in memory.
     void LoadFromData(const std::string& Bytes);
+    // Writes the picture in the format that the file name's extension names (".png",
+    // ".bmp"...); raises Exception when the file cannot be written.
+    void SaveToFile(const std::string& FileName) const;
     bool Empty() const;
     int Width() const;
     int Height() const;
     void Clear();
     const QImage* Image() const { return FImage.get(); }
+    void SetImage(const QImage& Image);
 
 private:
     std::shared_ptr<const QImage> FImage;

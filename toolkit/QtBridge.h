@@ -17,6 +17,8 @@ namespace tk {
 // Bytes as shown: UTF-8 where they are valid UTF-8, Windows-1252 otherwise. Control
 // characters are shown as a box, so they are never invisible nor zero-width.
 QString ToQString(const std::string& Text);
+// The same decoding with every character kept, for editors that hold the text itself.
+QString DecodeText(const std::string& Text);
 std::string FromQString(const QString& Text);
 QColor ToQColor(TColor Color);
 

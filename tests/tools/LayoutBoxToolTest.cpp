@@ -1,0 +1,452 @@
+// The layoutbox tool, run as a program: what dump prints and render writes for real markup
+// files, and how it refuses a bad command line. Expected positions come from measured widths
+// and from laying the same lines out in this process.
+
+#include "Dump.h"
+#include "Options.h"
+#include "Page.h"
+
+#include "Layout.h"
+#include "Toolkit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tk;
+using namespace layoutboxtool;
+
+const std::vector<std::string> DemoLines = {"Put your text here.", "{drawline}",
+                                            "{fontcolor=red} Don't be afraid to experiment !"};
+
+struct TRun {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunTool(const QStringList& Args, const QByteArray& Stdin = {}) {
+    QProcess p;
+    p.start(QString::fromUtf8(LAYOUTBOX_TOOL), Args);
+    EXPECT_TRUE(p.waitForStarted()) << "cannot start " << LAYOUTBOX_TOOL;
+    if (!Stdin.isEmpty())
+        p.write(Stdin);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    TRun r;
+    r.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Out = p.readAllStandardOutput().toStdString();
+    r.Err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+std::vector<QJsonObject> ParseLines(const std::string& Out) {
+    std::vector<QJsonObject> objects;
+    for (const QByteArray& line : QByteArray::fromStdString(Out).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        EXPECT_TRUE(doc.isObject()) << line.toStdString();
+        objects.push_back(doc.object());
+    }
+    return objects;
+}
+
+std::string Join(const std::vector<std::string>& Lines) {
+    std::string s;
+    for (const auto& l : Lines)
+        s += l + "\n";
+    return s;
+}
+
+// The lines laid out in this process, in a box like the tool's.
+std::unique_ptr<layout::TLayoutBox> LayOutHere(const std::vector<std::string>& Lines) {
+    auto box = std::make_unique<layout::TLayoutBox>(nullptr);
+    box->SetFont(DemoFont());
+    box->SetBounds(0, 0, 369, 129);
+    box->Handle()->show();
+    for (const auto& l : Lines)
+        box->Lines().Add(l);
+    box->BuildLayout();
+    return box;
+}
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+    std::string Write(const std::string& Name, const std::string& Text) {
+        const QString path = Dir.filePath(QString::fromStdString(Name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text.data(), static_cast<qint64>(Text.size()));
+        return path.toStdString();
+    }
+    QTemporaryDir Dir;
+};
+
+QString Q(const std::string& S) {
+    return QString::fromStdString(S);
+}
+
+// ---------------------------------------------------------------- dump
+
+TEST_F(Tool, DumpOfTheDemosLinesGivesTheWordsAtTheirMeasuredPlaces) {
+    const TRun r = RunTool({"dump", Q(Write("demo.txt", Join(DemoLines)))});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const std::vector<QJsonObject> dump = ParseLines(r.Out);
+
+    struct TWord {
+        std::string Caption;
+        int Left, Top;
+        TColor Color;
+    };
+    std::vector<TWord> words;
+    const TFont font = DemoFont();
+    auto row = [&](const std::vector<std::string>& Captions, int Top, TColor Color) {
+        int x = 10;
+        for (const auto& c : Captions) {
+            words.push_back({c, x, Top, Color});
+            x += font.TextWidth(c) + font.TextWidth(" ");
+        }
+    };
+    row({"Put", "your", "text", "here."}, 5, clWindowText);
+    row({"Don't", "be", "afraid", "to", "experiment", "!"}, 5 + 2 * 16, clRed);
+
+    std::vector<QJsonObject> labels;
+    for (const auto& o : dump)
+        if (o["class"] == "TLayoutLabel")
+            labels.push_back(o);
+    ASSERT_EQ(labels.size(), words.size()) << r.Out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const QJsonObject& o = labels[i];
+        const TWord& w = words[i];
+        SCOPED_TRACE(w.Caption);
+        EXPECT_EQ(o["caption"].toString().toStdString(), w.Caption);
+        EXPECT_EQ(o["left"].toInt(), w.Left);
+        EXPECT_EQ(o["top"].toInt(), w.Top);
+        EXPECT_EQ(o["width"].toInt(), font.TextWidth(w.Caption));
+        EXPECT_EQ(o["height"].toInt(), font.TextHeight());
+        EXPECT_EQ(o["visible"], true);
+        EXPECT_EQ(o["tag"], 0);
+        EXPECT_EQ(o["transparent"], true);
+        EXPECT_EQ(o["color"], clBtnFace);
+        EXPECT_EQ(o["selected"], false);
+        EXPECT_EQ(o["selectEnable"], true);
+        const QJsonObject f = o["font"].toObject();
+        EXPECT_EQ(f["name"], "System");
+        EXPECT_EQ(f["height"], -13);
+        EXPECT_EQ(f["size"], 10);
+        EXPECT_EQ(f["color"], w.Color);
+        EXPECT_EQ(f["style"].toArray(), QJsonArray());
+    }
+
+    // Every child, of whatever class, in the box's order, as the layout here makes them.
+    const auto box = LayOutHere(DemoLines);
+    ASSERT_EQ(static_cast<int>(dump.size()), box->ControlCount());
+    for (int i = 0; i < box->ControlCount(); ++i) {
+        const TControl* c = box->Controls(i);
+        EXPECT_EQ(dump[i]["class"].toString().toStdString(), c->ClassName());
+        EXPECT_EQ(dump[i]["left"], c->Left());
+        EXPECT_EQ(dump[i]["top"], c->Top());
+        EXPECT_EQ(dump[i]["width"], c->Width());
+        EXPECT_EQ(dump[i]["height"], c->Height());
+    }
+}
+
+TEST_F(Tool, DumpReadsStandardInputForADash) {
+    const std::string text = Join(DemoLines);
+    const TRun fromFile = RunTool({"dump", Q(Write("demo.txt", text))});
+    const TRun fromStdin = RunTool({"dump", "-"}, QByteArray::fromStdString(text));
+    ASSERT_EQ(fromStdin.Code, 0) << fromStdin.Err;
+    EXPECT_EQ(fromStdin.Out, fromFile.Out);
+    EXPECT_FALSE(fromStdin.Out.empty());
+}
+
+TEST_F(Tool, FontFieldsFollowTheStyleTags) {
+    const TRun r = RunTool(
+        {"dump", Q(Write("style.txt", "{fontstyle=bu}{fontsize=12}{fontname=Liberation Serif}Big\n"
+                                      "{fontstyle=is}slanted\n"))});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const auto dump = ParseLines(r.Out);
+    ASSERT_EQ(dump.size(), 2u);
+    const QJsonObject big = dump[0]["font"].toObject();
+    EXPECT_EQ(big["name"], "Liberation Serif");
+    EXPECT_EQ(big["size"], 12);
+    EXPECT_EQ(big["height"], -16);
+    EXPECT_EQ(big["style"].toArray(), (QJsonArray{"fsBold", "fsUnderline"}));
+    EXPECT_EQ(dump[1]["font"].toObject()["style"].toArray(),
+              (QJsonArray{"fsItalic", "fsStrikeOut"}));
+}
+
+struct SetCase {
+    const char* Name;
+    QStringList Sets;
+    std::function<void(const std::vector<QJsonObject>&)> Check;
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ToolSet : public Tool, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(ToolSet, PropertiesAreWrittenThroughTheirRules) {
+    QStringList args{"dump", Q(Write("two.txt", "a b\nc\n"))};
+    for (const QString& s : GetParam().Sets)
+        args << "--set" << s;
+    const TRun r = RunTool(args);
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const auto dump = ParseLines(r.Out);
+    ASSERT_EQ(dump.size(), 3u) << r.Out;
+    GetParam().Check(dump);
+}
+
+// Measured when a case runs, once the windowing system is up.
+int Sp() {
+    return DemoFont().TextWidth(" ");
+}
+int Wa() {
+    return DemoFont().TextWidth("a");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, ToolSet,
+    ::testing::Values(SetCase{"margins",
+                              {"LeftMargin=20", "TopMargin=$10"},
+                              [](const auto& d) {
+                                  EXPECT_EQ(d[0]["left"], 20);
+                                  EXPECT_EQ(d[1]["left"], 20 + Wa() + Sp());
+                                  EXPECT_EQ(d[0]["top"], 16);
+                                  EXPECT_EQ(d[2]["top"], 32);
+                              }},
+                      SetCase{"negative margins are ignored",
+                              {"LeftMargin=-1", "TopMargin=-5"},
+                              [](const auto& d) {
+                                  EXPECT_EQ(d[0]["left"], 10);
+                                  EXPECT_EQ(d[0]["top"], 5);
+                              }},
+                      SetCase{"line height, and one below the font's height ignored",
+                              {"LineHeight=30", "LineHeight=-14"},
+                              [](const auto& d) { EXPECT_EQ(d[2]["top"], 35); }},
+                      SetCase{"colours by number and by name",
+                              {"NonSelColor=$FF", "SelColor=clLime"},
+                              [](const auto& d) {
+                                  EXPECT_EQ(d[0]["color"], 255);
+                                  EXPECT_EQ(d[0]["transparent"], true);
+                              }},
+                      SetCase{"system colour by number",
+                              {"nonselcolor=-21"},
+                              [](const auto& d) { EXPECT_EQ(d[0]["color"], clBtnHighlight); }},
+                      SetCase{"select enable off",
+                              {"SelectEnable=False"},
+                              [](const auto& d) { EXPECT_EQ(d[0]["selectEnable"], false); }}),
+    [](const auto& Info) {
+        std::string n = Info.param.Name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(ToolProperties, SelectEnableTrueAlsoSetsClickEnableInTheOrderGiven) {
+    layout::TLayoutBox box(nullptr);
+    SetBoxProperty(box, "ClickEnable", "False");
+    EXPECT_FALSE(box.ClickEnable());
+    SetBoxProperty(box, "SelectEnable", "True");
+    EXPECT_TRUE(box.ClickEnable());
+    SetBoxProperty(box, "SelectEnable", "0");
+    SetBoxProperty(box, "ClickEnable", "false");
+    EXPECT_FALSE(box.SelectEnable());
+    EXPECT_FALSE(box.ClickEnable());
+    EXPECT_THROW(SetBoxProperty(box, "ClickEnable", "yes"), TUsageError);
+    EXPECT_THROW(SetBoxProperty(box, "Lines", "x"), TUsageError);
+}
+
+// ---------------------------------------------------------------- render
+
+TEST_F(Tool, RenderWritesTheVisiblePageOfAShortText) {
+    const std::string out = (Dir.path() + "/demo.png").toStdString();
+    const TRun r = RunTool({"render", Q(Write("demo.txt", Join(DemoLines))), "-o", Q(out)});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const QImage image(Q(out));
+    ASSERT_FALSE(image.isNull());
+    // Nothing reaches past the box: the page is its client area.
+    const auto box = LayOutHere({});
+    QApplication::processEvents();
+    EXPECT_EQ(image.size(), QSize(box->ClientWidth(), box->ClientHeight()));
+}
+
+TEST_F(Tool, RenderWritesTheWholePageBeyondTheScrollRange) {
+    std::vector<std::string> lines(60, "row");
+    lines.push_back("{fontcolor=red}" + std::string(80, 'W') + " end");
+    const std::string input = Write("long.txt", Join(lines));
+    const TRun dumped = RunTool({"dump", Q(input)});
+    ASSERT_EQ(dumped.Code, 0) << dumped.Err;
+    int right = 0, bottom = 0;
+    QJsonObject last;
+    for (const auto& o : ParseLines(dumped.Out)) {
+        right = std::max(right, o["left"].toInt() + o["width"].toInt());
+        bottom = std::max(bottom, o["top"].toInt() + o["height"].toInt());
+        last = o;
+    }
+    ASSERT_GT(right, 369);
+    ASSERT_GT(bottom, 129);
+
+    const TRun r = RunTool({"render", Q(input)});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const QString out = Dir.filePath("long.png"); // the default: beside the input
+    const QImage image(out);
+    ASSERT_FALSE(image.isNull()) << r.Out;
+    EXPECT_EQ(image.size(), QSize(right, bottom));
+    EXPECT_EQ(r.Out, out.toStdString() + " " + std::to_string(right) + "x" +
+                         std::to_string(bottom) + "\n");
+    // The last word, far outside the box's view, is on the picture in red.
+    int red = 0;
+    for (int y = last["top"].toInt(); y < bottom; ++y)
+        for (int x = last["left"].toInt(); x < right; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 160 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_GT(red, 5);
+    if (::testing::Test::HasFailure())
+        image.save("render-long-FAILED.png");
+}
+
+// ---------------------------------------------------------------- refusals
+
+struct ErrorCase {
+    const char* Name;
+    QStringList Args; // "IN" stands for a readable input file
+    int Code;
+    const char* Message; // a part of the one line on standard error
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ToolError : public Tool, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ToolError, ExitsWithACodeAndOneLineNamingTheCulprit) {
+    const ErrorCase& c = GetParam();
+    const QString input = Q(Write("in.txt", "a\n"));
+    QStringList args;
+    for (const QString& a : c.Args)
+        args << (a == "IN" ? input : a == "DIR" ? Dir.path() : a);
+    const TRun r = RunTool(args);
+    EXPECT_EQ(r.Code, c.Code) << r.Err;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.rfind("layoutbox: ", 0), 0u) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_TRUE(r.Out.empty()) << r.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ToolError,
+    ::testing::Values(
+        ErrorCase{"missing file", {"dump", "/nonexistent/page.txt"}, 2, "'/nonexistent/page.txt'"},
+        ErrorCase{"folder as input", {"render", "DIR"}, 2, "it is a folder"},
+        ErrorCase{"unknown option", {"dump", "IN", "--frobnicate"}, 2, "'--frobnicate'"},
+        ErrorCase{"unknown option with a value", {"dump", "IN", "--colour=red"}, 2, "'--colour'"},
+        ErrorCase{"bad width", {"render", "IN", "--width", "wide"}, 2, "--width"},
+        ErrorCase{"zero height", {"render", "IN", "--height=0"}, 2, "--height"},
+        ErrorCase{"option without its value", {"dump", "IN", "--set"}, 2, "'--set'"},
+        ErrorCase{"set without a value", {"dump", "IN", "--set", "LeftMargin"}, 2, "NAME=VALUE"},
+        ErrorCase{"unknown property", {"dump", "IN", "--set", "Margin=3"}, 2, "'Margin'"},
+        ErrorCase{"bad colour", {"dump", "IN", "--set", "SelColor=pink"}, 2, "SelColor"},
+        ErrorCase{"bad integer", {"dump", "IN", "--set", "LeftMargin=1x"}, 2, "LeftMargin"},
+        ErrorCase{"no input", {"dump"}, 2, "INPUT"}, ErrorCase{"no command", {}, 2, "no command"},
+        ErrorCase{"unknown command", {"paint", "IN"}, 2, "'paint'"},
+        ErrorCase{"output for dump", {"dump", "IN", "-o", "x.png"}, 2, "'-o'"},
+        ErrorCase{"unwritable output",
+                  {"render", "IN", "-o", "/nonexistent/out.png"},
+                  1,
+                  "'/nonexistent/out.png'"}),
+    [](const auto& Info) {
+        std::string n = Info.param.Name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(ToolHelp, DocumentsEveryOption) {
+    const TRun r = RunTool({"--help"});
+    EXPECT_EQ(r.Code, 0);
+    for (const char* word :
+         {"render",         "dump",        "INPUT",        "-o",          "--width",   "--height",
+          "--set",          "--base",      "--help",       "LeftMargin",  "TopMargin", "LineHeight",
+          "SelColor",       "NonSelColor", "SelectEnable", "ClickEnable", "369",       "129",
+          "standard input", "Exit status"})
+        EXPECT_NE(r.Out.find(word), std::string::npos) << word;
+}
+
+// ---------------------------------------------------------------- options and bitmaps
+
+TEST(ToolOptions, DefaultsAndBothSpellingsOfAValue) {
+    const TToolOptions o = ParseOptions({"render", "pages/a.txt", "--width=400", "--height", "200",
+                                         "--set", "LeftMargin=3", "--set=TopMargin=4"});
+    EXPECT_EQ(o.Command, TCommand::Render);
+    EXPECT_EQ(o.Input, "pages/a.txt");
+    EXPECT_EQ(o.Output, "pages/a.png");
+    EXPECT_EQ(o.Width, 400);
+    EXPECT_EQ(o.Height, 200);
+    EXPECT_EQ(o.Base, "pages");
+    ASSERT_EQ(o.Sets.size(), 2u);
+    EXPECT_EQ(o.Sets[1], (std::pair<std::string, std::string>{"TopMargin", "4"}));
+
+    const TToolOptions d = ParseOptions({"dump", "-"});
+    EXPECT_EQ(d.Width, 369);
+    EXPECT_EQ(d.Height, 129);
+    EXPECT_EQ(d.Base, ".");
+    EXPECT_EQ(ParseOptions({"render", "-"}).Output, "layout.png");
+    EXPECT_EQ(ParseOptions({"render", "a.txt", "--base", "/pics"}).Base, "/pics");
+    EXPECT_EQ(ParseOptions({"dump", "a.txt"}).Base, ".");
+    EXPECT_THROW(ParseOptions({"render", "page.png"}), TUsageError);
+    EXPECT_TRUE(ParseOptions({"dump", "--help"}).Help);
+}
+
+TEST(ToolBitmaps, RelativeNamesAreTakenUnderTheBaseAndGetBmpWhenThatFileExists) {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    QDir(dir.path()).mkdir("sub");
+    for (const char* name : {"sound.bmp", "sub/pic.bmp", "plain"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ResolveBitmapName(base, "sound"), base + "/sound.bmp");
+    EXPECT_EQ(ResolveBitmapName(base, "help"), base + "/help"); // no help.bmp there
+    EXPECT_EQ(ResolveBitmapName(base, "sub/pic"), base + "/sub/pic.bmp");
+    EXPECT_EQ(ResolveBitmapName(base, "photo.png"), base + "/photo.png");
+    EXPECT_EQ(ResolveBitmapName(base, "plain"), base + "/plain");
+    EXPECT_EQ(ResolveBitmapName(base, "/abs/sound"), "/abs/sound");
+    EXPECT_EQ(ResolveBitmapName(base, base + "/sound"), base + "/sound.bmp");
+    EXPECT_EQ(ResolveBitmapName(base, ""), "");
+
+    // The page's box completes names under the folder the options name.
+    TToolOptions options;
+    options.Base = base;
+    const auto box = LayOutPage(options, TStringList());
+    ASSERT_TRUE(box->FullBMPPathPrompt);
+    std::string name = "sound";
+    box->FullBMPPathPrompt(box.get(), name);
+    EXPECT_EQ(name, base + "/sound.bmp");
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "Options.h"
+
+#include <filesystem>
+
+namespace layoutboxtool {
+
+const char HelpText[] =
+    "Usage: layoutbox render INPUT [-o OUT.png] [--width W] [--height H] [--set NAME=VALUE]...\n"
+    "                        [--base DIR]\n"
+    "       layoutbox dump INPUT [--width W] [--height H] [--set NAME=VALUE]... [--base DIR]\n"
+    "\n"
+    "Lays the markup lines of INPUT out in a layout box, as the demo's \"Set text to\n"
+    "LayoutBox\" does, in the demo's font (System, height -13).\n"
+    "\n"
+    "Commands:\n"
+    "  render   write a PNG picture of the whole laid-out page: the box's client area\n"
+    "           grown to everything the layout placed, not only what the box shows\n"
+    "  dump     print one JSON object per line for each child control of the box, in\n"
+    "           the order of the box's list of children: class, left, top, width,\n"
+    "           height, visible, tag, and each class's own fields\n"
+    "\n"
+    "INPUT is a text file, one markup line per line of text; \"-\" reads standard input.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output OUT.png   where render writes the picture (default: INPUT with the\n"
+    "                         extension .png; layout.png for standard input)\n"
+    "  --width W              width of the box in pixels (default 369, the demo's box)\n"
+    "  --height H             height of the box in pixels (default 129)\n"
+    "  --set NAME=VALUE       set a published property of the box through its write rule\n"
+    "                         before the layout, in the order given. Names: LeftMargin,\n"
+    "                         TopMargin, LineHeight (integers, as \"12\" or \"$0C\");\n"
+    "                         SelColor, NonSelColor (colours: a number such as \"$FF\" or\n"
+    "                         \"-16\", or a name such as clRed or clBtnFace);\n"
+    "                         SelectEnable, ClickEnable (True or False)\n"
+    "  --base DIR             folder in which relative bitmap names are looked up; a name\n"
+    "                         without extension gets \".bmp\" when that file exists, so the\n"
+    "                         icon glyphs \"sound\" and \"help\" find DIR/sound.bmp and\n"
+    "                         DIR/help.bmp (default: the folder of INPUT, or the current\n"
+    "                         folder for standard input)\n"
+    "  -h, --help             show this text\n"
+    "\n"
+    "Options take their value as the next argument or after \"=\" (--width=400).\n"
+    "\n"
+    "Exit status: 0 done; 1 the picture could not be written or the layout failed;\n"
+    "2 a bad command line or an unreadable INPUT.\n";
+
+namespace {
+
+int ParseSize(const std::string& Option, const std::string& Value) {
+    std::size_t used = 0;
+    int n = 0;
+    try {
+        n = std::stoi(Value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != Value.size() || n < 1 || n > 32767)
+        throw TUsageError(Option + " needs a whole number of pixels from 1 to 32767, not '" +
+                          Value + "'");
+    return n;
+}
+
+} // namespace
+
+TToolOptions ParseOptions(const std::vector<std::string>& Args) {
+    TToolOptions o;
+    std::vector<std::string> positional;
+    bool outputGiven = false;
+    for (std::size_t i = 0; i < Args.size(); ++i) {
+        std::string arg = Args[i];
+        if (arg == "-h" || arg == "--help") {
+            o.Help = true;
+            return o;
+        }
+        if (arg == "-" || arg.empty() || arg[0] != '-') {
+            positional.push_back(arg);
+            continue;
+        }
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const bool known = arg == "-o" || arg == "--output" || arg == "--width" ||
+                           arg == "--height" || arg == "--set" || arg == "--base";
+        if (!known)
+            throw TUsageError("unknown option '" + arg + "' (see --help)");
+        if (!inlineValue) {
+            if (i + 1 >= Args.size())
+                throw TUsageError("option '" + arg + "' needs a value");
+            value = Args[++i];
+        }
+        if (arg == "-o" || arg == "--output") {
+            if (value.empty())
+                throw TUsageError("option '" + arg + "' needs a file name");
+            o.Output = value;
+            outputGiven = true;
+        } else if (arg == "--width") {
+            o.Width = ParseSize(arg, value);
+        } else if (arg == "--height") {
+            o.Height = ParseSize(arg, value);
+        } else if (arg == "--set") {
+            const auto eq = value.find('=');
+            if (eq == std::string::npos || eq == 0)
+                throw TUsageError("--set needs NAME=VALUE, not '" + value + "'");
+            o.Sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else {
+            if (value.empty())
+                throw TUsageError("option '--base' needs a folder");
+            o.Base = value;
+        }
+    }
+    if (positional.empty())
+        throw TUsageError("no command: give render or dump (see --help)");
+    if (positional[0] == "render")
+        o.Command = TCommand::Render;
+    else if (positional[0] == "dump")
+        o.Command = TCommand::Dump;
+    else
+        throw TUsageError("unknown command '" + positional[0] + "': give render or dump");
+    if (positional.size() < 2)
+        throw TUsageError(positional[0] + " needs an INPUT file (\"-\" for standard input)");
+    if (positional.size() > 2)
+        throw TUsageError("unexpected argument '" + positional[2] + "'");
+    o.Input = positional[1];
+    if (outputGiven && o.Command == TCommand::Dump)
+        throw TUsageError("option '-o' is for render only: dump writes to standard output");
+    if (o.Command == TCommand::Render && !outputGiven) {
+        o.Output = DefaultOutput(o.Input);
+        if (o.Output == o.Input)
+            throw TUsageError("the picture would overwrite '" + o.Input + "': give -o");
+    }
+    if (o.Base.empty())
+        o.Base = DefaultBase(o.Input);
+    return o;
+}
+
+std::string DefaultOutput(const std::string& Input) {
+    if (Input == "-")
+        return "layout.png";
+    return std::filesystem::path(Input).replace_extension(".png").string();
+}
+
+std::string DefaultBase(const std::string& Input) {
+    if (Input == "-")
+        return ".";
+    const std::string folder = std::filesystem::path(Input).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+} // namespace layoutboxtool

@@ -1,0 +1,47 @@
+// A layout box set up the way the tool's options say, and the picture of its page.
+#pragma once
+
+#include "Options.h"
+
+#include "Layout.h"
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+namespace layoutboxtool {
+
+// The demo's font: System, height -13, in the window text colour.
+tk::TFont DemoFont();
+
+// Writes one published property of the box through its setter, so its write rule applies.
+// Raises TUsageError for an unknown name or a value that does not read as the property's
+// type.
+void SetBoxProperty(layout::TLayoutBox& Box, const std::string& Name, const std::string& Value);
+// Reads every --set of the options as SetBoxProperty would, without a box, so that a bad one
+// is refused before any work starts. Raises TUsageError.
+void CheckProperties(const TToolOptions& Options);
+
+// The name under which a bitmap is looked for: a relative name is taken under Base, and a
+// name without extension gets ".bmp" when that file exists.
+std::string ResolveBitmapName(const std::string& Base, const std::string& FileName);
+
+// The input's lines. Raises TUsageError, naming the file, when it cannot be read.
+tk::TStringList ReadLines(const std::string& Input);
+
+// A box of the options' size in the demo's font, with the options' properties and bitmap
+// folder, laid out from Lines. It is shown on the (offscreen) screen, as a page needs to be
+// for its widgets to take their sizes.
+std::unique_ptr<layout::TLayoutBox> LayOutPage(const TToolOptions& Options,
+                                               const tk::TStringList& Lines);
+
+// Pictures larger than this many pixels are refused rather than allocated.
+constexpr long long MaxPagePixels = 100'000'000;
+
+// The whole page: the box's client area as it is without scroll bars, grown to the right and
+// bottom edges of everything the layout placed. The box is resized to show it all; nothing on
+// the page moves. Raises std::runtime_error for a page too large to picture.
+QImage RenderPage(layout::TLayoutBox& Box);
+
+} // namespace layoutboxtool
