@@ -450,3 +450,51 @@ TEST(ToolBitmaps, RelativeNamesAreTakenUnderTheBaseAndGetBmpWhenThatFileExists) 
 }
 
 } // namespace
+
+namespace {
+
+// Every kind of element reports its own fields; bitmaps are found under --base.
+TEST_F(Tool, DumpReportsEveryElement) {
+    const std::string page = "{drawline}\n"
+                             "{startbox}\n"
+                             "{picture=drawn.bmp} {picture=nowhere.bmp}\n"
+                             "{stopbox}\n"
+                             "{sound=a.wav}{hidden=secret}\n"
+                             "{STARTTABLE=2|fixedcolumn}\n"
+                             "a|b\n"
+                             "|c\n"
+                             "{STOPTABLE}\n";
+    const QString examples = QDir::current().absoluteFilePath("examples");
+    const TRun r = RunTool({"dump", Q(Write("every.txt", page)), "--base", examples});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    std::vector<QJsonObject> byClass;
+    for (const auto& o : ParseLines(r.Out))
+        if (o["class"] != "TLayoutLabel" || o["caption"] == "[Picture]" || o["tag"].toInt() > 0)
+            byClass.push_back(o);
+    ASSERT_EQ(byClass.size(), 8u) << r.Out;
+    EXPECT_EQ(byClass[0]["class"], "TBevel");
+    EXPECT_EQ(byClass[0]["shape"], "bsBox");
+    EXPECT_EQ(byClass[0]["style"], "bsLowered");
+    EXPECT_EQ(byClass[1]["class"], "TImage");
+    EXPECT_EQ(byClass[1]["picture"].toObject(), (QJsonObject{{"width", 48}, {"height", 32}}));
+    EXPECT_EQ(byClass[2]["caption"], "[Picture]");
+    EXPECT_EQ(byClass[3]["class"], "TBevel"); // the frame, made after what it encloses
+    EXPECT_EQ(byClass[4]["kind"], "Icon_Sound");
+    EXPECT_EQ(byClass[4]["fileName"], "a.wav");
+    EXPECT_EQ(byClass[4]["glyph"], true);
+    EXPECT_EQ(byClass[5]["kind"], "Icon_Hidden");
+    EXPECT_EQ(byClass[5]["fileName"], "1");
+    EXPECT_EQ(byClass[6]["caption"], "secret");
+    EXPECT_EQ(byClass[6]["visible"], false);
+    const QJsonObject grid = byClass[7];
+    EXPECT_EQ(grid["class"], "TStringGrid");
+    EXPECT_EQ(grid["colCount"], 2);
+    EXPECT_EQ(grid["rowCount"], 2);
+    EXPECT_EQ(grid["fixedRows"], 1);
+    EXPECT_EQ(grid["fixedCols"], 0);
+    EXPECT_EQ(grid["cells"].toArray(), (QJsonArray{QJsonArray{"a", "b"}, QJsonArray{"", "c"}}));
+    EXPECT_EQ(grid["colWidths"].toArray().size(), 2);
+    EXPECT_EQ(grid["font"].toObject()["name"], "System");
+}
+
+} // namespace

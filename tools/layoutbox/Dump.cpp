@@ -1,6 +1,7 @@
 #include "Dump.h"
 
 #include "Layout.h"
+#include "Toolkit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,6 +52,55 @@ void LayoutLabelFields(const layout::TLayoutLabel& Label, QJsonObject& O) {
     O["selectEnable"] = Label.SelectEnable();
 }
 
+void BevelFields(const TBevel& Bevel, QJsonObject& O) {
+    static const char* shapes[] = {"bsBox",      "bsFrame",     "bsTopLine", "bsBottomLine",
+                                   "bsLeftLine", "bsRightLine", "bsSpacer"};
+    O["shape"] = shapes[static_cast<int>(Bevel.Shape())];
+    O["style"] = Bevel.Style() == bsLowered ? "bsLowered" : "bsRaised";
+}
+
+// The loaded picture's size, or null for an image that shows nothing.
+QJsonValue PictureSize(const TBitmap& Bitmap) {
+    if (Bitmap.Empty())
+        return QJsonValue::Null;
+    return QJsonObject{{"width", Bitmap.Width()}, {"height", Bitmap.Height()}};
+}
+
+void ImageFields(const TImage& Image, QJsonObject& O) {
+    O["picture"] = PictureSize(Image.Picture().Bitmap());
+}
+
+void IconFields(const layout::TLayoutIcon& Icon, QJsonObject& O) {
+    O["kind"] = Icon.Kind() == layout::Icon_Sound ? "Icon_Sound" : "Icon_Hidden";
+    O["fileName"] = Text(Icon.FileName());
+    O["glyph"] = !Icon.Glyph().Empty();
+}
+
+void GridFields(const TStringGrid& Grid, QJsonObject& O) {
+    O["colCount"] = Grid.ColCount();
+    O["rowCount"] = Grid.RowCount();
+    O["fixedRows"] = Grid.FixedRows();
+    O["fixedCols"] = Grid.FixedCols();
+    QJsonArray widths;
+    for (int c = 0; c < Grid.ColCount(); ++c)
+        widths.append(Grid.ColWidths(c));
+    O["colWidths"] = widths;
+    // Each row's texts, up to its last text that is not empty.
+    QJsonArray rows;
+    for (int r = 0; r < Grid.RowCount(); ++r) {
+        QJsonArray row;
+        int last = -1;
+        for (int c = 0; c < Grid.ColCount(); ++c)
+            if (!Grid.Cells(c, r).empty())
+                last = c;
+        for (int c = 0; c <= last; ++c)
+            row.append(Text(Grid.Cells(c, r)));
+        rows.append(row);
+    }
+    O["cells"] = rows;
+    O["font"] = FontObject(Grid.Font());
+}
+
 struct TFieldWriter {
     bool (*Matches)(const TControl&);
     void (*Write)(const TControl&, QJsonObject&);
@@ -66,6 +116,10 @@ template <typename T, void (*Fields)(const T&, QJsonObject&)> constexpr TFieldWr
 constexpr TFieldWriter FieldWriters[] = {
     Writer<TLabel, LabelFields>(),
     Writer<layout::TLayoutLabel, LayoutLabelFields>(),
+    Writer<TBevel, BevelFields>(),
+    Writer<TImage, ImageFields>(),
+    Writer<layout::TLayoutIcon, IconFields>(),
+    Writer<TStringGrid, GridFields>(),
 };
 
 } // namespace
