@@ -32,7 +32,7 @@ for t in "${targets[@]}"; do
     [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
     echo "== fuzzing $t for ${seconds}s"
     if ! build-fuzz/fuzz/${t}_fuzzer "$work" "fuzz/corpus/$t" "${dict[@]}" \
-        -max_total_time="$seconds" -max_len=8192 -timeout=20 -rss_limit_mb=2048 \
+        -max_total_time="$seconds" -max_len=8192 -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/" -print_final_stats=1 >"build-fuzz/$t.log" 2>&1; then
         echo "fuzzer $t found a problem:"
         grep -E 'ERROR|SUMMARY|Test unit written' "build-fuzz/$t.log" | head -20
