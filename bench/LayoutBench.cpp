@@ -250,7 +250,8 @@ public:
             if (r.iterations <= 0 || r.run_type != Run::RT_Iteration)
                 continue;
             const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            Seconds[name] = r.real_accumulated_time / double(r.iterations);
+            // Processor time: steadier than wall time on a machine that does other work.
+            Seconds[name] = r.cpu_accumulated_time / double(r.iterations);
             auto c = r.counters.find("bytes_per_word");
             if (c != r.counters.end())
                 BytesPerWord[name] = c->second;
@@ -292,6 +293,8 @@ void PrintTargets(const TCollectingReporter& R) {
               Get(S, "BM_PressWord/1000"), "same with 1,000 words", 1.5);
     PrintLine("BuildLayout again (frees the page), s", build, Get(S, "BM_BuildLayout/10000") * 10,
               "10 x 10,000 words, s", 1.5);
+    PrintLine("ToggleHiddenGroup, s", Get(S, "BM_ToggleHiddenGroup/100000"),
+              Get(S, "BM_ToggleHiddenGroup/10000") * 10, "10 x 10,000 words, s", 1.5);
 }
 
 void PrintRatios(const std::map<std::string, double>& S) {
