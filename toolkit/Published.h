@@ -187,6 +187,18 @@ const TClassInfo* FindClassInfo(std::type_index Type);
 // The class an object says it is (its ClassName), or null when that is not declared.
 const TClassInfo* ClassInfoOf(const TObject& Object);
 
+// The published method Name of Root's class as a handler of type F, for code that assigns an
+// event by hand and wants a stored form to name it; raises EInvalidOperation when the class
+// has no published method of that name and type.
+template <typename F> F MethodHandler(TComponent& Root, std::string_view Name) {
+    const TClassInfo* info = ClassInfoOf(Root);
+    const TMethodInfo* m = info ? info->FindMethod(Name) : nullptr;
+    if (!m || m->Type != std::type_index(typeid(F)))
+        throw EInvalidOperation(std::string(Root.ClassName()) + " has no published method " +
+                                std::string(Name) + " of this type");
+    return std::any_cast<F>(m->Bind(Root));
+}
+
 // Adds a class to the registry; raises EInvalidOperation for a name or type declared before,
 // or a base that is not declared. Base is void only for TComponent.
 TClassInfo& NewClassInfo(std::string Name, std::type_index Type, std::type_index Base);

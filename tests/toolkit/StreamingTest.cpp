@@ -452,10 +452,18 @@ TEST_F(Streaming, HandlersOutliveTheirRootHarmlessly) {
     handler(nullptr); // the form is gone: nothing happens
 }
 
-TEST_F(Streaming, HandlerSetInCodeIsNotStored) {
-    TProbe probe(nullptr);
-    probe.OnNotify = [](TObject*) {};
-    EXPECT_EQ(WriteComponentText(probe).find("OnNotify"), std::string::npos);
+TEST_F(Streaming, HandlerSetInCodeIsStoredOnlyAsAPublishedMethod) {
+    TProbeForm form(nullptr);
+    auto* probe = new TProbe(&form);
+    probe->SetParent(&form);
+    probe->OnNotify = [](TObject*) {};
+    EXPECT_EQ(WriteComponentText(form).find("OnNotify"), std::string::npos);
+    probe->OnNotify = MethodHandler<TNotifyEvent>(form, "clicked");
+    EXPECT_NE(WriteComponentText(form).find("    OnNotify = Clicked\n"), std::string::npos);
+    probe->OnNotify(probe);
+    EXPECT_EQ(form.Calls.size(), 1u);
+    EXPECT_THROW(MethodHandler<TNotifyEvent>(form, "Texted"), EInvalidOperation);
+    EXPECT_THROW(MethodHandler<TNotifyEvent>(form, "Nothing"), EInvalidOperation);
 }
 
 TEST_F(Streaming, ReadingIntoAnExistingRootKeepsItsOwnComponents) {
