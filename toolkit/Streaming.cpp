@@ -104,6 +104,14 @@ struct TTarget {
     const TFontPropInfo* FontPart = nullptr;
 };
 
+// Component names compare without regard to case.
+std::string NameKey(std::string Name) {
+    for (char& c : Name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return Name;
+}
+
 class TFormReader {
 public:
     explicit TFormReader(TFormSource Source) : FSource(Source) {}
@@ -122,7 +130,8 @@ public:
                  "a form of class " + stored->Name() + " cannot be read into a " + actual->Name());
         FRootClass = actual;
         for (int i = 0; i < Root.ComponentCount(); ++i)
-            FNames.push_back(Root.Components(i)->Name());
+            if (!Root.Components(i)->Name().empty())
+                FNames.insert(NameKey(Root.Components(i)->Name()));
         CheckContents(Form, *actual);
         return *actual;
     }
@@ -190,10 +199,8 @@ private:
             Fail(O.Pos, "a " + info->Name() + " cannot be placed on a " + Enclosing.Name() +
                             ", which holds no controls");
         if (!O.Name.empty()) {
-            for (const auto& taken : FNames)
-                if (SameIdentText(taken, O.Name))
-                    Fail(O.Pos, "a component named " + O.Name + " already exists");
-            FNames.push_back(O.Name);
+            if (!FNames.insert(NameKey(O.Name)).second)
+                Fail(O.Pos, "a component named " + O.Name + " already exists");
             const TFieldInfo* field = FRootClass->FindField(O.Name);
             if (field && !info->InheritsFrom(field->Type))
                 Fail(O.Pos, "the field " + field->Name + " of " + FRootClass->Name() +
@@ -310,8 +317,8 @@ private:
     TFormSource FSource;
     const TClassInfo* FRootClass = nullptr;
     TComponent* FRoot = nullptr;
-    std::vector<std::string> FNames;      // taken among the root's components
-    std::vector<std::size_t> FCreatedPos; // where each created component is stored
+    std::unordered_set<std::string> FNames; // taken among the root's components, as NameKey
+    std::vector<std::size_t> FCreatedPos;   // where each created component is stored
 };
 
 // The root's published properties as they were, to set back when a read fails half-way.

@@ -9,10 +9,12 @@
 // Reading checks the whole form before it touches anything: the classes, the property names
 // and value types, the method names of events, the component names. Only then does it create
 // each component (owner the root, parent the enclosing windowed control), name it and set its
-// properties through their writers, in stored order, so write rules hold as a form loads. A
-// form that fails raises EReadError with the byte (or line) and what was expected there; a
-// writer that fails while loading undoes the read: the components made so far are freed and
-// the root's published properties are set back as they were.
+// properties through their writers, in stored order, so write rules hold as a form loads.
+// Each component is Loading meanwhile; once the whole form is in, Loaded runs on the root and
+// then on the others in creation order, and last the root's published fields are bound.
+// A form that fails raises EReadError with the byte (or line) and what was expected there; a
+// writer that raises while loading undoes the read: the components made so far are freed and
+// the root's published properties are set back as they were (through their writers).
 #pragma once
 
 #include "Classes.h"
