@@ -8,7 +8,11 @@ namespace layout {
 
 using namespace tk;
 
-TLayoutLabel::TLayoutLabel(TComponent* AOwner) : TLabel(AOwner) {}
+// The colours start at their declared defaults: a stored form leaves a colour out when it
+// equals them, so a label read from a form must start there to get them back. The builders
+// set them again through SetupLabel.
+TLayoutLabel::TLayoutLabel(TComponent* AOwner)
+    : TLabel(AOwner), FSelColor(DefaultSelColor), FNonSelColor(DefaultNonSelColor) {}
 
 void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TColor ASelColor,
                               TColor ANonSelColor, bool ASelectEnable) {

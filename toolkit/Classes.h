@@ -91,6 +91,14 @@ public:
     // The cell that TComponentRef watches; made on first use.
     const std::shared_ptr<TComponent*>& SelfCell();
 
+    // True while the form reader sets the component's properties one by one. A component
+    // that would redo work after each of them (a label measuring itself) waits for Loaded.
+    bool Loading() const { return FLoading; }
+    void SetLoading(bool Value) { FLoading = Value; }
+    // Called by the form reader once the whole form is read; the base ends Loading, so an
+    // override calls it first.
+    virtual void Loaded() { FLoading = false; }
+
 protected:
     // Marks the component as going: references read null from here on.
     void BeginDestroy();
@@ -107,6 +115,7 @@ private:
     TComponent* FOwner = nullptr;
     std::unique_ptr<TMore> FMore;
     int FTag = 0;
+    bool FLoading = false;
 };
 
 template <typename T>

@@ -32,8 +32,14 @@ std::string TLabel::ShownText() const {
     return FShowAccelChar ? StripAccelChars(Caption()) : Caption();
 }
 
+void TLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustSize();
+}
+
 void TLabel::AdjustSize() {
-    if (!FAutoSize)
+    // While a form loads, the stored size stands until Loaded: AutoSize may still come.
+    if (!FAutoSize || Loading())
         return;
     const TFont& f = Font();
     SetBounds(Left(), Top(), f.TextWidth(ShownText()), f.TextHeight());

@@ -22,6 +22,8 @@ public:
     std::string ShownText() const;
 
     void Paint(TCanvas& Canvas) override;
+    // A label read from a form measures itself once, after all of its properties are set.
+    void Loaded() override;
 
 protected:
     void FontChanged() override { AdjustSize(); }

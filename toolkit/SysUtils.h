@@ -21,6 +21,9 @@ class EInvalidGraphic : public Exception {
 class EReadError : public Exception {
     using Exception::Exception;
 };
+class EWriteError : public Exception {
+    using Exception::Exception;
+};
 class EInvalidOperation : public Exception {
     using Exception::Exception;
 };

@@ -45,7 +45,8 @@ protected:
             put16((v >> 16) & 0xFFFF);
         };
         b.append("BM");
-        put32(54 + Width * 3 * Height);
+        // The claimed file size wraps like the 32-bit field it goes into.
+        put32(static_cast<int>(static_cast<std::uint32_t>(54 + 3LL * Width * Height)));
         put32(0);
         put32(54);
         put32(40), put32(Width), put32(Height), put16(1), put16(24);

@@ -1,0 +1,106 @@
+// Stored forms into the reader, binary ("TPF0" first) or text. Every input either reads or
+// fails with EReadError, and a failed read leaves the host's form as it was. A form that
+// parses converts to text and back to the same canonical bytes.
+
+#include "FuzzSupport.h"
+
+#include "Published.h"
+#include "Streaming.h"
+#include "Toolkit.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace tk;
+
+// A host's form: published methods of every event type the toolkit and the box have.
+class TFuzzForm : public TScrollBox {
+public:
+    explicit TFuzzForm(TComponent* AOwner) : TScrollBox(AOwner) {}
+    const char* ClassName() const override { return "TFuzzForm"; }
+    void Clicked(TObject*) {}
+    void Pressed(TObject*, TMouseButton, TShiftState, int, int) {}
+    void WordClick(TObject*, TMouseButton, TShiftState, int, int, const std::string&) {}
+    void IconClick(TObject*, layout::TLayoutIconType, const std::string&) {}
+    void PathPrompt(TObject*, std::string&) {}
+    layout::TLayoutBox* LayoutBox1 = nullptr;
+};
+
+void Start() {
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    fuzz::StartApplication();
+    layout::RegisterLayoutClasses();
+    DeclareClass<TFuzzForm, TScrollBox>("TFuzzForm")
+        .Creatable()
+        .Field("LayoutBox1", &TFuzzForm::LayoutBox1)
+        .Method("Clicked", &TFuzzForm::Clicked)
+        .Method("Pressed", &TFuzzForm::Pressed)
+        .Method("WordClick", &TFuzzForm::WordClick)
+        .Method("IconClick", &TFuzzForm::IconClick)
+        .Method("PathPrompt", &TFuzzForm::PathPrompt);
+}
+
+[[noreturn]] void Broken(const char* What) {
+    std::fprintf(stderr, "form fuzzer: %s\n", What);
+    std::abort();
+}
+
+std::string StateOf(const TFuzzForm& Form) {
+    return WriteComponentText(Form) + std::to_string(Form.ComponentCount()) + " " +
+           std::to_string(Form.ControlCount()) + " " + std::to_string(Form.LayoutBox1 != nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+    Start();
+    const std::string_view in(reinterpret_cast<const char*>(Data), Size);
+    const bool binary = in.substr(0, FormSignature.size()) == FormSignature;
+
+    try {
+        const TFormObject tree = binary ? ParseFormBinary(in) : ParseFormText(in);
+        const std::string canonical = FormatFormBinary(tree);
+        if (ObjectTextToBinary(FormatFormText(tree)) != canonical)
+            Broken("binary -> text -> binary changed the bytes");
+        if (ObjectTextToBinary(ObjectBinaryToText(canonical)) != canonical)
+            Broken("canonical bytes did not survive a second conversion");
+    } catch (const EReadError&) {
+    }
+
+    {
+        TFuzzForm host(nullptr);
+        host.SetName("Host");
+        auto* own = new layout::TLayoutBox(&host);
+        own->SetName("Existing");
+        own->SetParent(&host);
+        own->OnWordClick = [](TObject*, TMouseButton, TShiftState, int, int, const std::string&) {};
+        const std::string before = StateOf(host);
+        try {
+            if (binary)
+                ReadComponentBinary(in, host);
+            else
+                ReadComponentText(in, host);
+            // Whatever was read must store again.
+            (void)WriteComponentBinary(host);
+        } catch (const EReadError&) {
+            if (StateOf(host) != before)
+                Broken("a failed read changed the host's form");
+            if (!own->OnWordClick)
+                Broken("a failed read lost a handler set in code");
+        }
+    }
+
+    try {
+        std::unique_ptr<TComponent> root = binary ? ReadComponentBinary(in) : ReadComponentText(in);
+        (void)WriteComponentBinary(*root);
+    } catch (const EReadError&) {
+    }
+    return 0;
+}
