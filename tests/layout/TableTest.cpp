@@ -390,6 +390,22 @@ TEST_F(Tables, WordsOnTheOpeningAndClosingLines) {
     EXPECT_EQ(At("next"), At(10, 5 + 52 + 16));
 }
 
+// Inside an open box the rows carry the two-space prefix: the grid still starts at the
+// margin, and the prefix is trimmed off the first cell.
+TEST_F(Tables, ATableInsideAnOpenBox) {
+    Build({"{startbox}", "{STARTTABLE=2}", "a|b", "  c|d", "{STOPTABLE}", "{stopbox}"});
+    TStringGrid* g = OnlyGrid();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Left(), 10);
+    EXPECT_EQ(g->Top(), 5 + 16);
+    EXPECT_EQ(CellText(*g), "a|b/c|d");
+    auto frames = Children<TBevel>();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->Top(), 5);
+    // The frame reaches the bottom of the closing line's row, one row below the grid.
+    EXPECT_EQ(frames[0]->Top() + frames[0]->Height(), 5 + 16 + 52 + 16 + 16);
+}
+
 // While a table is open a line is read for tags only when it starts with one.
 TEST_F(Tables, AClosingTagAfterAWordIsPartOfARow) {
     Build({"{STARTTABLE=2}", "a|b", "x {STOPTABLE}y"});
