@@ -35,9 +35,9 @@ using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& F
 
 struct TLayoutState;
 
-// Declares the published properties of TLayoutBox and TLayoutLabel for the form reader and
-// writer (tk::ReadComponentBinary and the like); call it once before reading a form that
-// holds them. Safe to call more than once.
+// Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
+// and writer (tk::ReadComponentBinary and the like); call it once before reading a form that holds
+// them. Safe to call more than once.
 void RegisterLayoutClasses();
 
 // Points in the pass at which OnLayoutStep is called, for tools and diagnostics.

@@ -50,6 +50,16 @@ void RegisterLayoutClasses() {
                TLayoutLabel::DefaultNonSelColor)
         .Boolean("SelectEnable", &TLayoutLabel::SelectEnable, &TLayoutLabel::SetSelectEnable,
                  TLayoutLabel::DefaultSelectEnable);
+
+    // Kind has no declared default, so every icon stores it; reading it runs SetKind, which
+    // loads the kind's picture (through the box's FullBMPPathPrompt when the icon sits on a
+    // box) just as laying the icon out does.
+    DeclareClass<TLayoutIcon, TSpeedButton>("TLayoutIcon")
+        .Creatable()
+        .Default("NumGlyphs", TFormValue::Int(2))
+        .Enum<TLayoutIconType>("Kind", &TLayoutIcon::Kind, &TLayoutIcon::SetKind,
+                               {"Icon_Sound", "Icon_Hidden"})
+        .Text("FileName", &TLayoutIcon::FileName, &TLayoutIcon::SetFileName, "");
 }
 
 } // namespace layout

@@ -52,6 +52,8 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
     auto* w = new TFormWidget(this);
     SetWidget(w, &w->Host);
     SetVisible(false);
+    // A form has no parent whose font it could take: its font is its own.
+    SetParentFont(false);
 }
 
 TForm::~TForm() = default;

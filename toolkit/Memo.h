@@ -27,6 +27,8 @@ public:
     void Delete(int Index);
     void Clear();
     void Assign(const TStringList& Source);
+    // Every line, in order.
+    const std::vector<std::string>& Items() const { return Read(); }
     // The lines joined with "\n" after each; setting splits at "\n", "\r\n" or "\r".
     std::string Text() const;
     void SetText(const std::string& Value);

@@ -231,8 +231,16 @@ bool TClassInfo::InheritsFrom(std::type_index Other) const {
 std::vector<const TPropInfo*> TClassInfo::Properties() const {
     std::vector<const TPropInfo*> all =
         FBase ? FBase->Properties() : std::vector<const TPropInfo*>{};
-    for (const auto& p : FProperties)
-        all.push_back(&p);
+    for (const auto& p : FProperties) {
+        if (p.Redeclared)
+            for (auto& q : all)
+                if (SameIdentText(q->Name, p.Name)) {
+                    q = &p;
+                    break;
+                }
+        if (!p.Redeclared)
+            all.push_back(&p);
+    }
     return all;
 }
 

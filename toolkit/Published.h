@@ -59,6 +59,8 @@ struct TPropInfo {
     std::vector<std::string> Names;
     // Absent: no declared default, stored whatever its value.
     std::optional<TFormValue> Default;
+    // A base's property given another default by a descendant: it takes the base's place.
+    bool Redeclared = false;
     // A further condition for storing the property at all; empty means always.
     std::function<bool(const TObject&)> StoredWhen;
 
@@ -376,6 +378,21 @@ public:
         p.SetHandler = [Member](TObject& o, const std::any& h) {
             detail::As<C>(o).*Member = std::any_cast<const F&>(h);
         };
+        return *this;
+    }
+
+    // Gives a property of a base class another declared default for this class and its
+    // descendants (a memo is white where a control is button-coloured); it keeps its place
+    // in the list. Raises EInvalidOperation when no base declares the property.
+    TClassDecl& Default(std::string_view Name, TFormValue Value) {
+        const TPropInfo* base = FInfo.Base() ? FInfo.Base()->FindProperty(Name) : nullptr;
+        if (!base || base->Kind == TPropKind::pkFont || base->Kind == TPropKind::pkEvent)
+            throw EInvalidOperation("no base of " + FInfo.Name() + " has a property " +
+                                    std::string(Name) + " with a default");
+        TPropInfo p = *base;
+        p.Default = std::move(Value);
+        p.Redeclared = true;
+        FInfo.MutableProperties().push_back(std::move(p));
         return *this;
     }
 

@@ -3,9 +3,16 @@
 
 #include "Published.h"
 
+#include "Bevel.h"
+#include "Button.h"
 #include "Controls.h"
+#include "Form.h"
+#include "Image.h"
 #include "Label.h"
+#include "Memo.h"
 #include "ScrollBox.h"
+#include "SpeedButton.h"
+#include "StringGrid.h"
 
 namespace tk {
 
@@ -48,6 +55,69 @@ void RegisterToolkitClasses() {
         .Boolean("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true)
         .Boolean("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar, true)
         .Boolean("Transparent", &TLabel::Transparent, &TLabel::SetTransparent, false);
+
+    // A form has no parent to take a font from, so it always stores its own; it starts
+    // hidden and is shown by the program, not by its stored form. PixelsPerInch and
+    // TextHeight have no default: a form says what it was designed with.
+    DeclareClass<TForm, TWinControl>("TForm")
+        .Creatable()
+        .Default("ParentFont", TFormValue::Bool(false))
+        .Default("Visible", TFormValue::Bool(false))
+        .Text("Caption", &TForm::Caption, &TForm::SetCaption, "")
+        .Integer("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
+        .Integer("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight);
+
+    DeclareClass<TMemo, TWinControl>("TMemo")
+        .Creatable()
+        .Default("Color", ColorValue(clWindow))
+        .Strings(
+            "Lines", [](auto& Memo) -> auto& { return Memo.Lines(); });
+
+    DeclareClass<TButton, TWinControl>("TButton").Creatable().Text("Caption", &TButton::Caption,
+                                                                   &TButton::SetCaption, "");
+
+    // The glyph is a picture the program loads (a layout icon loads its own from its kind),
+    // so it is not stored.
+    DeclareClass<TSpeedButton, TGraphicControl>("TSpeedButton")
+        .Creatable()
+        .Integer("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs, 1);
+
+    DeclareClass<TBevel, TGraphicControl>("TBevel")
+        .Creatable()
+        .Enum<TBevelShape>("Shape", &TBevel::Shape, &TBevel::SetShape,
+                           {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine",
+                            "bsRightLine", "bsSpacer"},
+                           TBevel::DefaultShape)
+        .Enum<TBevelStyle>("Style", &TBevel::Style, &TBevel::SetStyle, {"bsLowered", "bsRaised"},
+                           TBevel::DefaultStyle);
+
+    // The picture is not stored either; AutoSize is, for the pictures loaded later.
+    DeclareClass<TImage, TGraphicControl>("TImage").Creatable().Boolean(
+        "AutoSize", &TImage::AutoSize, &TImage::SetAutoSize, TImage::DefaultAutoSize);
+
+    // The counts come before the fixed counts, which must stay below them as the form
+    // loads. Cell texts and sizes set per column or row are the program's data, not stored.
+    DeclareClass<TStringGrid, TWinControl>("TStringGrid")
+        .Creatable()
+        .Default("Color", ColorValue(clWindow))
+        .Integer("ColCount", &TStringGrid::ColCount, &TStringGrid::SetColCount, 5)
+        .Integer("RowCount", &TStringGrid::RowCount, &TStringGrid::SetRowCount, 5)
+        .Integer("FixedCols", &TStringGrid::FixedCols, &TStringGrid::SetFixedCols, 1)
+        .Integer("FixedRows", &TStringGrid::FixedRows, &TStringGrid::SetFixedRows, 1)
+        .Integer("DefaultColWidth", &TStringGrid::DefaultColWidth, &TStringGrid::SetDefaultColWidth,
+                 64)
+        .Integer("DefaultRowHeight", &TStringGrid::DefaultRowHeight,
+                 &TStringGrid::SetDefaultRowHeight, 24)
+        .Integer("GridLineWidth", &TStringGrid::GridLineWidth, &TStringGrid::SetGridLineWidth, 1)
+        .Set<TGridOption>(
+            "Options", &TStringGrid::Options, &TStringGrid::SetOptions,
+            {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
+             "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
+             "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"},
+            TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect})
+        .Color("FixedColor", &TStringGrid::FixedColor, &TStringGrid::SetFixedColor, clBtnFace)
+        .Enum<TScrollStyle>("ScrollBars", &TStringGrid::ScrollBars, &TStringGrid::SetScrollBars,
+                            {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, ssBoth);
 }
 
 } // namespace tk

@@ -5,6 +5,7 @@
 #include "Dump.h"
 #include "Options.h"
 #include "Page.h"
+#include "Streaming.h"
 
 #include "Layout.h"
 #include "Toolkit.h"
@@ -376,6 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"no input", {"dump"}, 2, "INPUT"}, ErrorCase{"no command", {}, 2, "no command"},
         ErrorCase{"unknown command", {"paint", "IN"}, 2, "'paint'"},
         ErrorCase{"output for dump", {"dump", "IN", "-o", "x.png"}, 2, "'-o'"},
+        // The input file holds "a": no form at all.
+        ErrorCase{"damaged text form", {"convert", "IN"}, 2, "in.txt: "},
+        ErrorCase{"layout option for convert", {"convert", "IN", "--width", "3"}, 2, "'--width'"},
         ErrorCase{"unwritable output",
                   {"render", "IN", "-o", "/nonexistent/out.png"},
                   1,
@@ -392,10 +396,10 @@ TEST(ToolHelp, DocumentsEveryOption) {
     const TRun r = RunTool({"--help"});
     EXPECT_EQ(r.Code, 0);
     for (const char* word :
-         {"render",         "dump",        "INPUT",        "-o",          "--width",   "--height",
-          "--set",          "--base",      "--help",       "LeftMargin",  "TopMargin", "LineHeight",
-          "SelColor",       "NonSelColor", "SelectEnable", "ClickEnable", "369",       "129",
-          "standard input", "Exit status"})
+         {"render",      "dump",      "convert",    "TPF0",           "OUTPUT",      "INPUT",
+          "-o",          "--width",   "--height",   "--set",          "--base",      "--help",
+          "LeftMargin",  "TopMargin", "LineHeight", "SelColor",       "NonSelColor", "SelectEnable",
+          "ClickEnable", "369",       "129",        "standard input", "Exit status"})
         EXPECT_NE(r.Out.find(word), std::string::npos) << word;
 }
 
@@ -495,6 +499,71 @@ TEST_F(Tool, DumpReportsEveryElement) {
     EXPECT_EQ(grid["cells"].toArray(), (QJsonArray{QJsonArray{"a", "b"}, QJsonArray{"", "c"}}));
     EXPECT_EQ(grid["colWidths"].toArray().size(), 2);
     EXPECT_EQ(grid["font"].toObject()["name"], "System");
+}
+
+// ---------------------------------------------------------------- convert
+
+std::string ReadAll(const std::string& Path) {
+    QFile f(Q(Path));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Path;
+    return f.readAll().toStdString();
+}
+
+TEST_F(Tool, ConvertRoundTripsTheDemosFormByteForByte) {
+    const std::string text = ReadAll(DEMO_FORM_TEXT);
+    ASSERT_EQ(text.rfind("object Form1: TForm1\n", 0), 0u);
+    const std::string bin = Dir.filePath("form.bin").toStdString();
+    const std::string back = Dir.filePath("form.txt").toStdString();
+
+    // Text to binary: the signature and the form the library writes; and back to the very
+    // text it came from.
+    TRun r = RunTool({"convert", DEMO_FORM_TEXT, "-o", Q(bin)});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_TRUE(r.Out.empty() && r.Err.empty()) << r.Out << r.Err;
+    const std::string binary = ReadAll(bin);
+    EXPECT_EQ(binary.substr(0, 4), "TPF0");
+    EXPECT_EQ(binary, ObjectTextToBinary(text));
+    r = RunTool({"convert", Q(bin), "--output", Q(back)});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(ReadAll(back), text);
+
+    // Binary to text on standard output, and that text to binary again through standard
+    // input.
+    r = RunTool({"convert", Q(bin)});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, text);
+    r = RunTool({"convert", "-"}, QByteArray::fromStdString(r.Out));
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, binary);
+}
+
+TEST_F(Tool, ConvertRefusesADamagedStreamNamingTheFileAndTheByte) {
+    const std::string binary = ObjectTextToBinary(ReadAll(DEMO_FORM_TEXT));
+    struct Damage {
+        const char* Name;
+        std::string Bytes;
+        std::string Where;
+    };
+    std::string badKind = binary;
+    // The byte after "TPF0", the root's class name, "Left" is the first value's kind.
+    const std::size_t kind = binary.find("Left") + 4;
+    badKind[kind] = '\x7f';
+    const Damage cases[] = {
+        {"cut short", binary.substr(0, binary.size() - 3), "at byte"},
+        {"trailing bytes", binary + "xx", "at byte " + std::to_string(binary.size())},
+        {"unknown value kind", badKind, "at byte " + std::to_string(kind)},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.Name);
+        const std::string path = Write("damaged.bin", d.Bytes);
+        const std::string out = Dir.filePath("out.txt").toStdString();
+        const TRun r = RunTool({"convert", Q(path), "-o", Q(out)});
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_EQ(r.Err.rfind("layoutbox: " + path + ": ", 0), 0u) << r.Err;
+        EXPECT_NE(r.Err.find(d.Where), std::string::npos) << r.Err;
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+        EXPECT_FALSE(QFile::exists(Q(out))) << "a refused form leaves no output";
+    }
 }
 
 } // namespace

@@ -1,16 +1,21 @@
-// layoutbox: lays a markup file out and writes the page as a picture or as JSON lines. See
-// HelpText in Options.cpp.
+// layoutbox: lays a markup file out and writes the page as a picture or as JSON lines, or
+// converts a stored form. See HelpText in Options.cpp.
 
+#include "Convert.h"
 #include "Dump.h"
 #include "Options.h"
 #include "Page.h"
 
 #include "Application.h"
+#include "SysUtils.h"
 
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,30 @@ int Run(const TToolOptions& Options, const tk::TStringList& Lines) {
     return 0;
 }
 
+// Needs no windowing system: a form is converted as data, its classes unchecked.
+int Convert(const TToolOptions& Options) {
+    std::string out;
+    try {
+        out = ConvertForm(ReadBytes(Options.Input));
+    } catch (const TUsageError& e) {
+        return Fail(2, e.what());
+    } catch (const tk::EReadError& e) {
+        const std::string name = Options.Input == "-" ? "standard input" : Options.Input;
+        return Fail(2, name + ": " + e.what());
+    }
+    if (Options.Output.empty()) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : Fail(1, "cannot write to standard output");
+    }
+    std::ofstream file(Options.Output, std::ios::binary | std::ios::trunc);
+    if (file)
+        file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (!file)
+        return Fail(1, "cannot write '" + Options.Output + "': " + std::strerror(errno));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +77,8 @@ int main(int argc, char** argv) {
             std::fputs(HelpText, stdout);
             return 0;
         }
+        if (options.Command == TCommand::Convert)
+            return Convert(options);
         CheckProperties(options);
         lines = ReadLines(options.Input);
     } catch (const TUsageError& e) {

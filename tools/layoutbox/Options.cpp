@@ -8,6 +8,7 @@ const char HelpText[] =
     "Usage: layoutbox render INPUT [-o OUT.png] [--width W] [--height H] [--set NAME=VALUE]...\n"
     "                        [--base DIR]\n"
     "       layoutbox dump INPUT [--width W] [--height H] [--set NAME=VALUE]... [--base DIR]\n"
+    "       layoutbox convert INPUT [-o OUTPUT]\n"
     "\n"
     "Lays the markup lines of INPUT out in a layout box, as the demo's \"Set text to\n"
     "LayoutBox\" does, in the demo's font (System, height -13).\n"
@@ -18,12 +19,19 @@ const char HelpText[] =
     "  dump     print one JSON object per line for each child control of the box, in\n"
     "           the order of the box's list of children: class, left, top, width,\n"
     "           height, visible, tag, and each class's own fields\n"
+    "  convert  turn a stored form into its other form: a binary form (one that starts\n"
+    "           with \"TPF0\", such as the demo's resource TFORM1) into the readable\n"
+    "           \"object ... end\" text, and such a text into a binary form. Written to\n"
+    "           OUTPUT, or to standard output without -o. A damaged form is refused\n"
+    "           with the byte or line at fault\n"
     "\n"
-    "INPUT is a text file, one markup line per line of text; \"-\" reads standard input.\n"
+    "For render and dump, INPUT is a text file, one markup line per line of text; for\n"
+    "convert it is a stored form. \"-\" reads standard input.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT.png   where render writes the picture (default: INPUT with the\n"
-    "                         extension .png; layout.png for standard input)\n"
+    "                         extension .png; layout.png for standard input), or\n"
+    "                         convert the form (default: standard output)\n"
     "  --width W              width of the box in pixels (default 369, the demo's box)\n"
     "  --height H             height of the box in pixels (default 129)\n"
     "  --set NAME=VALUE       set a published property of the box through its write rule\n"
@@ -41,8 +49,8 @@ const char HelpText[] =
     "\n"
     "Options take their value as the next argument or after \"=\" (--width=400).\n"
     "\n"
-    "Exit status: 0 done; 1 the picture could not be written or the layout failed;\n"
-    "2 a bad command line or an unreadable INPUT.\n";
+    "Exit status: 0 done; 1 the picture or form could not be written or the layout\n"
+    "failed; 2 a bad command line, an unreadable INPUT or a damaged form.\n";
 
 namespace {
 
@@ -66,6 +74,7 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
     TToolOptions o;
     std::vector<std::string> positional;
     bool outputGiven = false;
+    std::string layoutOption; // the first option that only render and dump take
     for (std::size_t i = 0; i < Args.size(); ++i) {
         std::string arg = Args[i];
         if (arg == "-h" || arg == "--help") {
@@ -92,6 +101,8 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
                 throw TUsageError("option '" + arg + "' needs a value");
             value = Args[++i];
         }
+        if (arg != "-o" && arg != "--output" && layoutOption.empty())
+            layoutOption = arg;
         if (arg == "-o" || arg == "--output") {
             if (value.empty())
                 throw TUsageError("option '" + arg + "' needs a file name");
@@ -113,18 +124,25 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
         }
     }
     if (positional.empty())
-        throw TUsageError("no command: give render or dump (see --help)");
+        throw TUsageError("no command: give render, dump or convert (see --help)");
     if (positional[0] == "render")
         o.Command = TCommand::Render;
     else if (positional[0] == "dump")
         o.Command = TCommand::Dump;
+    else if (positional[0] == "convert")
+        o.Command = TCommand::Convert;
     else
-        throw TUsageError("unknown command '" + positional[0] + "': give render or dump");
+        throw TUsageError("unknown command '" + positional[0] + "': give render, dump or convert");
     if (positional.size() < 2)
         throw TUsageError(positional[0] + " needs an INPUT file (\"-\" for standard input)");
     if (positional.size() > 2)
         throw TUsageError("unexpected argument '" + positional[2] + "'");
     o.Input = positional[1];
+    if (o.Command == TCommand::Convert) {
+        if (!layoutOption.empty())
+            throw TUsageError("option '" + layoutOption + "' is for render and dump only");
+        return o;
+    }
     if (outputGiven && o.Command == TCommand::Dump)
         throw TUsageError("option '-o' is for render only: dump writes to standard output");
     if (o.Command == TCommand::Render && !outputGiven) {

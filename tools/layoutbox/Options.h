@@ -14,13 +14,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class TCommand { Render, Dump };
+enum class TCommand { Render, Dump, Convert };
 
 struct TToolOptions {
     bool Help = false;
     TCommand Command = TCommand::Render;
     std::string Input;  // a file, or "-" for standard input
-    std::string Output; // render only; empty means the default name
+    std::string Output; // render: empty means the default name; convert: standard output
     int Width = 369;    // the demo's box
     int Height = 129;
     std::vector<std::pair<std::string, std::string>> Sets; // --set NAME=VALUE, in order

@@ -171,7 +171,7 @@ std::string ResolveBitmapName(const std::string& Base, const std::string& FileNa
     return path.string();
 }
 
-TStringList ReadLines(const std::string& Input) {
+std::string ReadBytes(const std::string& Input) {
     std::string bytes;
     if (Input == "-") {
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -188,8 +188,12 @@ TStringList ReadLines(const std::string& Input) {
         if (in.bad())
             throw TUsageError("cannot read '" + Input + "': " + std::strerror(errno));
     }
+    return bytes;
+}
+
+TStringList ReadLines(const std::string& Input) {
     TStringList lines;
-    lines.SetText(bytes);
+    lines.SetText(ReadBytes(Input));
     return lines;
 }
 

@@ -27,7 +27,9 @@ void CheckProperties(const TToolOptions& Options);
 // name without extension gets ".bmp" when that file exists.
 std::string ResolveBitmapName(const std::string& Base, const std::string& FileName);
 
-// The input's lines. Raises TUsageError, naming the file, when it cannot be read.
+// The input's bytes, and its lines. Raise TUsageError, naming the file, when it cannot be
+// read; "-" is standard input.
+std::string ReadBytes(const std::string& Input);
 tk::TStringList ReadLines(const std::string& Input);
 
 // A box of the options' size in the demo's font, with the options' properties and bitmap

@@ -1,0 +1,14 @@
+#include "Convert.h"
+
+#include "FormData.h"
+#include "Streaming.h"
+
+namespace layoutboxtool {
+
+std::string ConvertForm(std::string_view Data) {
+    if (Data.substr(0, tk::FormSignature.size()) == tk::FormSignature)
+        return tk::ObjectBinaryToText(Data);
+    return tk::ObjectTextToBinary(Data);
+}
+
+} // namespace layoutboxtool
