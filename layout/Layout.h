@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace tk {
 class TStringList;
@@ -34,6 +36,7 @@ using TIconClickEvent =
 using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& FileName)>;
 
 struct TLayoutState;
+class TLayoutLabel;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
 // and writer (tk::ReadComponentBinary and the like); call it once before reading a form that holds
@@ -106,8 +109,19 @@ public:
     // Shows or hides every word label whose Tag is the group named by GroupText.
     void ToggleHiddenGroup(const std::string& GroupText);
 
+protected:
+    // The box keeps its labels of hidden-text groups by Tag, so that showing a group touches
+    // only its labels, not every word of the page.
+    void ChildInserted(tk::TControl* Child) override;
+    void ChildRemoved(tk::TControl* Child) override;
+    void ChildTagChanged(tk::TControl* Child, int OldTag) override;
+
 private:
     void LayOutLine(TLayoutState& State, const std::string& Source);
+    void LeaveGroup(tk::TControl* Child, int Group);
+
+    // Word labels among the children by Tag, for every Tag but 0 (plain words).
+    std::unordered_map<int, std::vector<tk::TControl*>> FGroups;
 
     std::unique_ptr<tk::TStringList> FLines;
     int FLeftMargin = 0;

@@ -86,7 +86,13 @@ public:
     const std::string& Name() const;
     void SetName(const std::string& Value);
     int Tag() const { return FTag; }
-    void SetTag(int Value) { FTag = Value; }
+    void SetTag(int Value) {
+        if (Value == FTag)
+            return;
+        const int old = FTag;
+        FTag = Value;
+        TagChanged(old);
+    }
 
     // The cell that TComponentRef watches; made on first use.
     const std::shared_ptr<TComponent*>& SelfCell();
@@ -100,6 +106,8 @@ public:
     virtual void Loaded() { FLoading = false; }
 
 protected:
+    // After the Tag changed, for whoever keeps components by their Tag.
+    virtual void TagChanged(int OldTag) {}
     // Marks the component as going: references read null from here on.
     void BeginDestroy();
 

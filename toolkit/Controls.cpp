@@ -153,6 +153,11 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
         handler(this, Button, Shift, X, Y);
 }
 
+void TControl::TagChanged(int OldTag) {
+    if (FParent)
+        FParent->ChildTagChanged(this, OldTag);
+}
+
 void TControl::Invalidate() {
     if (!FVisible)
         return;
@@ -290,6 +295,7 @@ void TWinControl::InsertControl(TControl* Control) {
         FIndex->Add(Control);
         InvalidateRect(Control->BoundsRect());
     }
+    ChildInserted(Control);
     ChildBoundsChanged(Control);
 }
 

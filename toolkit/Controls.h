@@ -111,6 +111,7 @@ public:
     std::uint64_t ZOrder() const { return FZOrder; }
 
 protected:
+    void TagChanged(int OldTag) override;
     virtual void FontChanged() {}
     virtual void CaptionChanged() {}
     virtual void BoundsChanged(const TRect& Old) {}
@@ -188,7 +189,10 @@ protected:
     void SetWidget(QWidget* Widget, THostState* State);
     virtual void PaintBackground(TCanvas& Canvas, const TRect& ContentRect);
     virtual void ChildBoundsChanged(TControl* Child) {}
+    virtual void ChildInserted(TControl* Child) {}
+    // Called once the child has left the list; it is still whole.
     virtual void ChildRemoved(TControl* Child) {}
+    virtual void ChildTagChanged(TControl* Child, int OldTag) {}
     virtual void ClientResized() {}
     void FontChanged() override;
     void BoundsChanged(const TRect& Old) override;

@@ -481,3 +481,32 @@ TEST_F(IconPainting, FirstPictureUpAndPressedSecondWhenDisabled) {
 
 } // namespace
 } // namespace layouttest
+
+namespace layouttest {
+namespace {
+
+// The box finds a group's labels through their Tags as they are now: written by the host,
+// written back, or freed.
+TEST_F(LayoutFixture, ToggleHiddenGroupFollowsTagsAsTheyChange) {
+    Build({"{hidden=secret} plain"});
+    TLayoutLabel* secret = LabelByCaption("secret");
+    TLayoutLabel* plain = LabelByCaption("plain");
+    ASSERT_TRUE(secret && plain);
+    plain->SetTag(1);
+    Box->ToggleHiddenGroup("1");
+    EXPECT_TRUE(secret->Visible());
+    EXPECT_FALSE(plain->Visible());
+    plain->SetTag(0);
+    Box->ToggleHiddenGroup("1");
+    EXPECT_FALSE(secret->Visible());
+    EXPECT_FALSE(plain->Visible());
+    Box->ToggleHiddenGroup("0"); // every plain word
+    EXPECT_TRUE(plain->Visible());
+    EXPECT_FALSE(secret->Visible());
+    delete secret;
+    Box->ToggleHiddenGroup("1");
+    EXPECT_EQ(LabelByCaption("secret"), nullptr);
+}
+
+} // namespace
+} // namespace layouttest
