@@ -52,8 +52,10 @@ bool TScrollArea::viewportEvent(QEvent* Event) {
 }
 
 void TScrollArea::scrollContentsBy(int DX, int DY) {
-    // Moves the pixels and the windowed children's widgets alike.
-    viewport()->scroll(DX, DY);
+    // Qt's own scroll would move every child widget of the page; only those in view move.
+    viewport()->update();
+    if (Host.Control)
+        Box()->ContentScrolled();
 }
 
 void TScrollArea::resizeEvent(QResizeEvent* Event) {
@@ -126,6 +128,9 @@ void TScrollBox::ScrollTo(int X, int Y) {
 
 void TScrollBox::ChildBoundsChanged(TControl* Child) {
     const TRect r = Child->BoundsRect();
+    if (Child->IsWindowed() && r.Intersects(ViewRect()) &&
+        std::find(FInView.begin(), FInView.end(), Child) == FInView.end())
+        FInView.push_back(Child);
     const bool grows = r.Right > FExtentRight || r.Bottom > FExtentBottom;
     FExtentRight = std::max<long long>(FExtentRight, r.Right);
     FExtentBottom = std::max<long long>(FExtentBottom, r.Bottom);
@@ -152,7 +157,45 @@ void TScrollBox::PostRangeUpdate() {
         Qt::QueuedConnection);
 }
 
+TRect TScrollBox::ViewRect() const {
+    const int x = ScrollOffsetX(), y = ScrollOffsetY();
+    return {x, y, x + ClientWidthOf(), y + ClientHeightOf()};
+}
+
+void TScrollBox::ChildInserted(TControl* Child) {
+    TWinControl::ChildInserted(Child);
+    if (!Child->IsWindowed())
+        return;
+    FWindowed.push_back(Child);
+    if (Child->BoundsRect().Intersects(ViewRect()))
+        FInView.push_back(Child);
+}
+
+void TScrollBox::ContentScrolled() {
+    // A windowed child out of view keeps the widget position it had when it was last placed,
+    // which lies out of view too; only those that were or come in view are placed anew.
+    const TRect view = ViewRect();
+    std::vector<TControl*> now;
+    for (TControl* c : FWindowed)
+        if (c->BoundsRect().Intersects(view))
+            now.push_back(c);
+    for (TControl* c : FInView)
+        PlaceChildWidget(c);
+    for (TControl* c : now)
+        PlaceChildWidget(c);
+    FInView = std::move(now);
+}
+
 void TScrollBox::ChildRemoved(TControl* Child) {
+    if (Child->IsWindowed()) {
+        auto drop = [Child](std::vector<TControl*>& List) {
+            auto it = std::find(List.rbegin(), List.rend(), Child);
+            if (it != List.rend())
+                List.erase(std::next(it).base());
+        };
+        drop(FWindowed);
+        drop(FInView);
+    }
     if (ControlCount() == 0) {
         FExtentRight = FExtentBottom = 0;
         FExtentStale = false;

@@ -3,6 +3,8 @@
 
 #include "Controls.h"
 
+#include <vector>
+
 namespace tk {
 
 class TScrollBox;
@@ -37,6 +39,8 @@ public:
     int ScrollOffsetY() const override;
 
     TControlScrollBar& HorzScrollBar() { return FHorz; }
+    // For the widget: the view moved.
+    void ContentScrolled();
     TControlScrollBar& VertScrollBar() { return FVert; }
     // Scrolls so that the content point comes into the top-left corner, as far as it can.
     void ScrollTo(int X, int Y);
@@ -45,6 +49,7 @@ public:
 
 protected:
     void ChildBoundsChanged(TControl* Child) override;
+    void ChildInserted(TControl* Child) override;
     void ChildRemoved(TControl* Child) override;
     void ClientResized() override;
     void BoundsChanged(const TRect& Old) override;
@@ -52,6 +57,7 @@ protected:
 private:
     friend class TControlScrollBar;
     void RecomputeExtent();
+    TRect ViewRect() const;
     void PostRangeUpdate();
     void ApplyRange();
 
@@ -60,6 +66,9 @@ private:
     TControlScrollBar FVert{*this, sbVertical};
     // Right and bottom edges of the content, content pixels. They grow in O(1) as children
     // are placed; a removal that may shrink them marks them stale instead.
+    // Windowed children, and those of them placed while in view (see ContentScrolled).
+    std::vector<TControl*> FWindowed;
+    std::vector<TControl*> FInView;
     long long FExtentRight = 0;
     long long FExtentBottom = 0;
     bool FExtentStale = false;
