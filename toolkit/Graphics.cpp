@@ -281,9 +281,21 @@ QImage ReadImage(QImageReader& Reader, const std::string& What) {
 }
 } // namespace
 
-void TBitmap::LoadFromFile(const std::string& FileName) {
+void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
     QImageReader reader(QString::fromUtf8(FileName.c_str()));
-    FImage = std::make_shared<const QImage>(ReadImage(reader, "'" + FileName + "'"));
+    const std::string what = "'" + FileName + "'";
+    // The size a header claims is checked before anything is decoded.
+    const QSize claimed = reader.size();
+    auto tooLarge = [MaxPixels](QSize s) {
+        return MaxPixels > 0 && s.isValid() &&
+               static_cast<long long>(s.width()) * s.height() > MaxPixels;
+    };
+    if (tooLarge(claimed))
+        throw EInvalidGraphic("picture " + what + " is larger than allowed here");
+    QImage img = ReadImage(reader, what);
+    if (tooLarge(img.size()))
+        throw EInvalidGraphic("picture " + what + " is larger than allowed here");
+    FImage = std::make_shared<const QImage>(std::move(img));
 }
 
 void TBitmap::LoadFromData(const std::string& Bytes) {

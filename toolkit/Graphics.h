@@ -128,8 +128,9 @@ public:
     ~TBitmap();
     TBitmap(const TBitmap&);
     TBitmap& operator=(const TBitmap&);
-    // Raises EInvalidGraphic when the file cannot be read as a picture.
-    void LoadFromFile(const std::string& FileName);
+    // Raises EInvalidGraphic when the file cannot be read as a picture, or when MaxPixels is
+    // given and the picture has more pixels than that.
+    void LoadFromFile(const std::string& FileName, long long MaxPixels = 0);
     // The same for bytes in memory.
     void LoadFromData(const std::string& Bytes);
     // Writes the picture in the format that the file name's extension names (".png",

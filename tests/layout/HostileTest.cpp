@@ -103,6 +103,23 @@ TEST_F(Hostile, DamagedGlyphsAbandonTheirLineOnly) {
     EXPECT_EQ(LabelByCaption("e")->Top(), 5 + 2 * 16);
 }
 
+// A glyph is kept by every icon of the page: one that decodes to more than a million pixels
+// is refused like an unreadable one, while a picture of that size shows.
+TEST_F(Hostile, OversizedGlyphsAreRefused) {
+    Write("help", Encoded("BMP", 1100, 1000));
+    Write("big.bmp", Encoded("BMP", 1100, 1000));
+    Build({"a {hidden=x} b", "{picture=big.bmp}c"});
+    EXPECT_EQ(LabelByCaption("b"), nullptr);
+    auto icons = Children<layout::TLayoutIcon>();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_TRUE(icons[0]->Glyph().Empty());
+    auto images = Children<TImage>();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->Width(), 1100);
+    ASSERT_NE(LabelByCaption("c"), nullptr);
+    EXPECT_EQ(LabelByCaption("c")->Top(), 5 + 16 + 1000);
+}
+
 TEST_F(Hostile, HandlersThatThrow) {
     std::vector<std::string> seen;
     Application().OnException = [&](TObject*, const std::exception& e) {
