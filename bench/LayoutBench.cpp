@@ -295,8 +295,8 @@ void PrintTargets(const TCollectingReporter& R) {
               Get(S, "BM_PressWord/1000"), "same with 1,000 words", 1.5);
     // Each BuildLayout first frees the page before. Linear growth is read between pages that
     // both outgrow the processor's caches: a 10,000-word page stays in them.
-    PrintLine("BuildLayout again, 1,000,000 words, s", Get(S, "BM_BuildLayout/1000000"),
-              build * 10, "10 x 100,000 words, s", 1.5);
+    PrintLine("BuildLayout again, 1,000,000 words, s", Get(S, "BM_BuildLayout/1000000"), build * 10,
+              "10 x 100,000 words, s", 1.5);
     PrintLine("ToggleHiddenGroup, s", Get(S, "BM_ToggleHiddenGroup/100000"),
               Get(S, "BM_ToggleHiddenGroup/10000") * 10, "10 x 10,000 words, s", 1.5);
 }
