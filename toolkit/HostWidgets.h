@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPainter>
+#include <QRect>
 #include <QWidget>
 
 namespace tk {
@@ -38,16 +40,35 @@ void ReleaseHostWidget(QWidget* Widget, THostState* State);
 
 namespace tk {
 
-// The widget of a scroll box: a scroll area whose viewport shows the content. Scrolling
-// moves the view, never the children's coordinates.
-class TScrollArea : public QAbstractScrollArea {
+// A scroll area whose viewport's painting and mouse go to its control. Subclasses choose how
+// the viewport is painted and what scrolling does.
+class THostScrollArea : public QAbstractScrollArea {
 public:
-    explicit TScrollArea(TScrollBox* Box);
+    explicit THostScrollArea(TWinControl* Control) { Host.Control = Control; }
     THostState Host;
-    TScrollBox* Box() const;
 
 protected:
     bool viewportEvent(QEvent* Event) override;
+    // Paints the viewport; the base paints the control's windowless children.
+    virtual void PaintViewport(QPainter& Painter, const QRect& Exposed);
+    // Runs one call into the control, counted so that a control freed inside it is safe.
+    template <typename F> void Dispatch(F&& Run) {
+        if (!Host.Control)
+            return;
+        ++Host.Depth;
+        Run();
+        --Host.Depth;
+    }
+};
+
+// The widget of a scroll box: the viewport shows the content. Scrolling moves the view,
+// never the children's coordinates.
+class TScrollArea : public THostScrollArea {
+public:
+    explicit TScrollArea(TScrollBox* Box);
+    TScrollBox* Box() const;
+
+protected:
     void scrollContentsBy(int DX, int DY) override;
     void resizeEvent(QResizeEvent* Event) override;
 };

@@ -15,8 +15,32 @@ namespace tk {
 
 // ---------------------------------------------------------------- the widget
 
-TScrollArea::TScrollArea(TScrollBox* Box) {
-    Host.Control = Box;
+bool THostScrollArea::viewportEvent(QEvent* Event) {
+    if (!Host.Control)
+        return QAbstractScrollArea::viewportEvent(Event);
+    switch (Event->type()) {
+    case QEvent::Paint:
+        Dispatch([&] {
+            QPainter p(viewport());
+            PaintViewport(p, static_cast<QPaintEvent*>(Event)->rect());
+        });
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        Dispatch([&] { Host.Control->WidgetMouse(static_cast<QMouseEvent*>(Event)); });
+        return true;
+    default:
+        return QAbstractScrollArea::viewportEvent(Event);
+    }
+}
+
+void THostScrollArea::PaintViewport(QPainter& Painter, const QRect& Exposed) {
+    Host.Control->WidgetPaint(Painter, Exposed);
+}
+
+TScrollArea::TScrollArea(TScrollBox* Box) : THostScrollArea(Box) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -27,44 +51,15 @@ TScrollBox* TScrollArea::Box() const {
     return static_cast<TScrollBox*>(Host.Control);
 }
 
-bool TScrollArea::viewportEvent(QEvent* Event) {
-    if (!Host.Control)
-        return QAbstractScrollArea::viewportEvent(Event);
-    switch (Event->type()) {
-    case QEvent::Paint: {
-        ++Host.Depth;
-        QPainter p(viewport());
-        Host.Control->WidgetPaint(p, static_cast<QPaintEvent*>(Event)->rect());
-        --Host.Depth;
-        return true;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        ++Host.Depth;
-        Host.Control->WidgetMouse(static_cast<QMouseEvent*>(Event));
-        --Host.Depth;
-        return true;
-    default:
-        return QAbstractScrollArea::viewportEvent(Event);
-    }
-}
-
 void TScrollArea::scrollContentsBy(int DX, int DY) {
     // Qt's own scroll would move every child widget of the page; only those in view move.
     viewport()->update();
-    if (Host.Control)
-        Box()->ContentScrolled();
+    Dispatch([&] { Box()->ContentScrolled(); });
 }
 
 void TScrollArea::resizeEvent(QResizeEvent* Event) {
     QAbstractScrollArea::resizeEvent(Event);
-    if (Host.Control) {
-        ++Host.Depth;
-        Host.Control->WidgetResized();
-        --Host.Depth;
-    }
+    Dispatch([&] { Host.Control->WidgetResized(); });
 }
 
 // ---------------------------------------------------------------- scroll bars

@@ -17,57 +17,31 @@ namespace tk {
 
 // The grid's widget: a scroll area whose bars count columns and rows, not pixels, and whose
 // viewport the grid paints whole, so the fixed cells stay where they are.
-class TGridArea : public QAbstractScrollArea {
+class TGridArea : public THostScrollArea {
 public:
-    explicit TGridArea(TStringGrid* Grid) {
-        Host.Control = Grid;
+    explicit TGridArea(TStringGrid* Grid) : THostScrollArea(Grid) {
         // A single line around the grid.
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
         viewport()->setAutoFillBackground(false);
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    THostState Host;
     TStringGrid* Grid() const { return static_cast<TStringGrid*>(Host.Control); }
 
 protected:
+    void PaintViewport(QPainter& Painter, const QRect& Exposed) override {
+        Grid()->GridPaint(Painter, Exposed);
+    }
     bool viewportEvent(QEvent* Event) override {
-        if (!Host.Control)
-            return QAbstractScrollArea::viewportEvent(Event);
-        switch (Event->type()) {
-        case QEvent::Paint: {
-            ++Host.Depth;
-            QPainter p(viewport());
-            Grid()->GridPaint(p, static_cast<QPaintEvent*>(Event)->rect());
-            --Host.Depth;
-            return true;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            ++Host.Depth;
-            Host.Control->WidgetMouse(static_cast<QMouseEvent*>(Event));
-            --Host.Depth;
-            return true;
-        case QEvent::Resize: {
-            // The viewport also changes size when a scroll bar comes or goes.
-            const bool handled = QAbstractScrollArea::viewportEvent(Event);
-            ++Host.Depth;
-            Host.Control->WidgetResized();
-            --Host.Depth;
-            return handled;
-        }
-        default:
-            return QAbstractScrollArea::viewportEvent(Event);
-        }
+        if (!Host.Control || Event->type() != QEvent::Resize)
+            return THostScrollArea::viewportEvent(Event);
+        // The viewport also changes size when a scroll bar comes or goes.
+        const bool handled = QAbstractScrollArea::viewportEvent(Event);
+        Dispatch([&] { Host.Control->WidgetResized(); });
+        return handled;
     }
     void scrollContentsBy(int, int) override {
-        if (!Host.Control)
-            return;
-        ++Host.Depth;
-        Grid()->GridScrolled();
-        --Host.Depth;
+        Dispatch([&] { Grid()->GridScrolled(); });
     }
 };
 
