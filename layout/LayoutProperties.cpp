@@ -53,10 +53,10 @@ void RegisterLayoutClasses() {
 
     // Kind has no declared default, so every icon stores it; reading it runs SetKind, which
     // loads the kind's picture (through the box's FullBMPPathPrompt when the icon sits on a
-    // box) just as laying the icon out does.
+    // box) just as laying the icon out does. NumGlyphs keeps the speed button's declared
+    // default 1, so an icon's 2 is written out.
     DeclareClass<TLayoutIcon, TSpeedButton>("TLayoutIcon")
         .Creatable()
-        .Default("NumGlyphs", TFormValue::Int(2))
         .Enum<TLayoutIconType>("Kind", &TLayoutIcon::Kind, &TLayoutIcon::SetKind,
                                {"Icon_Sound", "Icon_Hidden"})
         .Text("FileName", &TLayoutIcon::FileName, &TLayoutIcon::SetFileName, "");

@@ -106,26 +106,22 @@ int TLayoutBox::AddTable(const TStringList& Rows, int Cols, int Top, const TFont
         grid->SetFixedCols(0);
     }
 
-    // Cells beyond Cols are dropped. Only the columns that receive a text are measured;
-    // every other column is 10 pixels wide, which the default width gives it without
-    // storing a width per column.
-    std::vector<int> widest;
+    // Cells beyond Cols are dropped. Every column is as wide as its widest text + 10 (a
+    // column without text 10); the grid's DefaultColWidth stays as the grid has it.
+    std::vector<int> widest(static_cast<std::size_t>(grid->ColCount()), 0);
     for (int i = 0; i < rowCount; ++i)
         ForEachCell(Rows.Strings(i), Cols, [&](int col, const std::string& cell) {
             const std::string text = textutil::CleanText(cell, 2);
             if (text.empty())
                 return;
             grid->SetCells(col, i, text);
-            if (col >= static_cast<int>(widest.size()))
-                widest.resize(static_cast<std::size_t>(col) + 1, 0);
             widest[col] = std::max(widest[col], Canvas.TextWidth(text));
         });
-    grid->SetDefaultColWidth(10);
     const int line = grid->GridLineWidth();
-    long long total = 1 + static_cast<long long>(grid->ColCount()) * (10 + line);
+    long long total = 1;
     for (std::size_t col = 0; col < widest.size(); ++col) {
         grid->SetColWidths(static_cast<int>(col), widest[col] + 10);
-        total += widest[col];
+        total += static_cast<long long>(widest[col]) + 10 + line;
     }
 
     // Narrowed to its columns when they fit; otherwise the columns scroll sideways under a

@@ -23,20 +23,14 @@ int HexDigit(char c) {
 } // namespace
 
 int StrToInt(const std::string& S) {
+    // "$" and hexadecimal digits, taken as the 32 bits of the value ("$FFFFFFFF" is -1); a
+    // sign goes only with decimal digits.
     std::size_t i = 0;
-    bool negative = false;
-    if (i < S.size() && (S[i] == '+' || S[i] == '-')) {
-        negative = S[i] == '-';
-        ++i;
-    }
-    if (i >= S.size())
-        BadInteger(S);
-    if (S[i] == '$') {
-        ++i;
-        if (i >= S.size())
+    if (!S.empty() && S[0] == '$') {
+        if (S.size() == 1)
             BadInteger(S);
         std::uint64_t v = 0;
-        for (; i < S.size(); ++i) {
+        for (i = 1; i < S.size(); ++i) {
             int d = HexDigit(S[i]);
             if (d < 0)
                 BadInteger(S);
@@ -44,11 +38,15 @@ int StrToInt(const std::string& S) {
             if (v > 0xFFFFFFFFull)
                 BadInteger(S);
         }
-        auto bits = static_cast<std::uint32_t>(v);
-        if (negative)
-            bits = 0u - bits;
-        return static_cast<std::int32_t>(bits);
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     }
+    bool negative = false;
+    if (i < S.size() && (S[i] == '+' || S[i] == '-')) {
+        negative = S[i] == '-';
+        ++i;
+    }
+    if (i >= S.size())
+        BadInteger(S);
     std::int64_t v = 0;
     for (; i < S.size(); ++i) {
         char c = S[i];

@@ -1,6 +1,7 @@
 // project1 --screenshot, run as a program without a display: the picture is the form after a
 // press of "Set text to LayoutBox", every red word where this process lays it out.
 
+#include "Evidence.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -79,8 +80,7 @@ TEST(Screenshot, ShowsTheFormAfterAPressOfSetText) {
         }
     }
     EXPECT_EQ(redWords, 6);
-    if (::testing::Test::HasFailure())
-        image.save("screenshot-FAILED.png");
+    testsupport::SaveOnFailure(image, "screenshot");
 }
 
 TEST(Screenshot, RefusesWhatItDoesNotKnow) {

@@ -89,19 +89,20 @@ TEST_F(IconStreaming, IconsRoundTripAndLoadTheirGlyphsThroughTheBoxsPrompt) {
     Fill(form);
     const std::string bin = WriteComponentBinary(form);
     const std::string text = ObjectBinaryToText(bin);
-    // Kind is stored even at its first value; NumGlyphs 2 is the icon's own default.
+    // Kind is stored even at its first value; NumGlyphs 2 differs from the speed button's
+    // declared default 1, so it is stored too.
     EXPECT_NE(text.find("  object Sound1: TLayoutIcon\n"
                         "      Left = 10\n"
                         "      Top = 5\n"
                         "      Width = 16\n"
                         "      Height = 16\n"
+                        "      NumGlyphs = 2\n"
                         "      Kind = Icon_Sound\n"
                         "      FileName = 'ding.wav'\n"
                         "    end\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Kind = Icon_Hidden\n      FileName = '2'\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("NumGlyphs"), std::string::npos) << text;
 
     std::unique_ptr<TComponent> c = ReadComponentBinary(bin);
     auto* back = dynamic_cast<TIconForm*>(c.get());

@@ -1,6 +1,7 @@
 // A layout box on an offscreen window, with helpers to read the page back.
 #pragma once
 
+#include "Evidence.h"
 #include "Layout.h"
 #include "Toolkit.h"
 
@@ -91,9 +92,8 @@ protected:
         return Box->ClientWidget()->grab().toImage();
     }
     // Pictures as evidence: a painting test that failed leaves what it saw.
-    static void SaveOnFailure(const QImage& Img, const char* Name) {
-        if (::testing::Test::HasFailure())
-            Img.save(QString("%1-FAILED.png").arg(Name));
+    static void SaveOnFailure(const QImage& Img, const std::string& Name) {
+        testsupport::SaveOnFailure(Img, Name);
     }
 
     std::unique_ptr<TLayoutBox> Box;

@@ -1,6 +1,7 @@
 // Tables: the rows between "STARTTABLE" and "STOPTABLE" become a string grid at the left
 // margin, sized to its texts, and the page goes on below it.
 
+#include "Evidence.h"
 #include "LayoutFixture.h"
 #include "LayoutState.h"
 #include "TextUtil.h"
@@ -106,6 +107,7 @@ TEST_P(TableContents, MakeOneGrid) {
     EXPECT_TRUE(g->Options() ==
                 (TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine}));
     EXPECT_EQ(g->DefaultRowHeight(), 24);
+    EXPECT_EQ(g->DefaultColWidth(), 64); // each column has a width of its own instead
     EXPECT_EQ(g->GridLineWidth(), 1);
     EXPECT_EQ(g->FixedColor(), clBtnFace);
     EXPECT_EQ(g->ScrollBars(), ssBoth);
@@ -500,10 +502,7 @@ QImage GrabGrid(TStringGrid& G) {
     return G.ClientWidget()->grab().toImage();
 }
 
-void SaveOnFailure(const QImage& Img, const char* Name) {
-    if (::testing::Test::HasFailure())
-        Img.save(QString("%1-FAILED.png").arg(Name));
-}
+using testsupport::SaveOnFailure;
 
 int Ink(const QImage& Img, const TRect& R, TColor Background) {
     int ink = 0;

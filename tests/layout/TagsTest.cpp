@@ -61,6 +61,34 @@ INSTANTIATE_TEST_SUITE_P(Color, StyleTags,
                                            StyleCase{{"{fontcolor=red", "w"}, Unchanged},
                                            StyleCase{{"{fontcolor=red}", "w"}, Color(clRed)}));
 
+// Every colour name with its value; "N" and "NORMAL" return to the box's colour.
+TEST_F(LayoutFixture, FontColorNamesTheSixteenColours) {
+    struct Case {
+        const char* Name;
+        TColor Value;
+    };
+    const Case cases[] = {
+        {.Name = "black", .Value = clBlack},        {.Name = "maroon", .Value = clMaroon},
+        {.Name = "green", .Value = clGreen},        {.Name = "olive", .Value = clOlive},
+        {.Name = "navy", .Value = clNavy},          {.Name = "purple", .Value = clPurple},
+        {.Name = "teal", .Value = clTeal},          {.Name = "gray", .Value = clGray},
+        {.Name = "silver", .Value = clSilver},      {.Name = "red", .Value = clRed},
+        {.Name = "lime", .Value = clLime},          {.Name = "yellow", .Value = clYellow},
+        {.Name = "blue", .Value = clBlue},          {.Name = "fuchsia", .Value = clFuchsia},
+        {.Name = "aqua", .Value = clAqua},          {.Name = "white", .Value = clWhite},
+        {.Name = "n", .Value = DemoFont().Color()}, {.Name = "normal", .Value = DemoFont().Color()},
+    };
+    // The values themselves, so that two names swapped in both places still show.
+    EXPECT_EQ(clOlive, 0x008080);
+    EXPECT_EQ(clTeal, 0x808000);
+    EXPECT_EQ(clGray, 0x808080);
+    for (const Case& c : cases) {
+        Build({std::string("{fontcolor=lime}{fontcolor=") + c.Name + "}w"});
+        ASSERT_EQ(Labels().size(), 1u);
+        EXPECT_EQ(Labels().back()->Font().Color(), c.Value) << c.Name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Name, StyleTags,
     ::testing::Values(StyleCase{{"{fontname=Times New Roman}w"}, Name("Times New Roman")},
@@ -76,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{{"{fontsize= 1 2 }w"}, Size(12)},
                       StyleCase{{"{fontsize=12", "w"}, Size(12)},
                       StyleCase{{"{fontsize=$10}w"}, Size(16)},
+                      StyleCase{{"{fontsize=$e}w"}, Size(14)},
+                      StyleCase{{"{fontsize=12}{fontsize=+$10}w"}, Size(12)},
                       StyleCase{{"{fontsize=65548}w"}, Size(12)}, // the low 16 bits
                       StyleCase{{"{fontsize=n}w"}, Unchanged},
                       StyleCase{{"{fontsize=12}{fontsize=abc}w"}, Size(12)},
@@ -155,11 +185,21 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{{"{lineheight=30}a", "{lineheight=normal}b", "c"}, "a@10,5|b@10,35|c@10,51|"},
         FlowCase{{"{lineheight=30}a", "{lineheight=abc}b", "c"}, "a@10,5|b@10,35|c@10,65|"},
         FlowCase{{"{lineheight= 2 0 }a", "b"}, "a@10,5|b@10,25|"},
+        FlowCase{{"{lineheight=65556}a", "b"}, "a@10,5|b@10,25|"}, // the low 16 bits: 20
+        FlowCase{{"{lineheight=-$A}a", "b"}, "a@10,5|b@10,21|"},   // no sign before "$"
         FlowCase{{"{tab}w"}, "w@10+tab,5|"}, FlowCase{{"{TAB=whatever}w"}, "w@10+tab,5|"},
         FlowCase{{"{tab}{tab}w"}, "w@10+tab+tab,5|"}, FlowCase{{"abc{tab}def"}, "abcdef@10+tab,5|"},
         FlowCase{{"{nonewline}a", "b"}, "a@10,5|b@10,5|"},
         FlowCase{{"x{nonewline}y", "c"}, "xy@10,5|c@10,5|"},
         FlowCase{{"a{nonewline}", "b", "c"}, "a@10,5|b@10,5|c@10,21|"}));
+
+// NORMAL returns to the box's own LineHeight, whatever it is.
+TEST_F(LayoutFixture, LineHeightNormalIsTheBoxsLineHeight) {
+    Box->SetLineHeight(22);
+    Build({"{lineheight=30}a", "{lineheight=normal}b", "c"});
+    EXPECT_EQ(LabelByCaption("b")->Top(), 5 + 30);
+    EXPECT_EQ(LabelByCaption("c")->Top(), 5 + 30 + 22);
+}
 
 } // namespace
 } // namespace layouttest

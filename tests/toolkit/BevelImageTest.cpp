@@ -1,6 +1,7 @@
 // The bevel and the image: what they draw, where the mouse goes, and how a picture sizes its
 // image.
 
+#include "Evidence.h"
 #include "Toolkit.h"
 
 #include <QApplication>
@@ -38,9 +39,8 @@ protected:
         QApplication::processEvents();
         return Parent->Handle()->grab().toImage();
     }
-    void SaveOnFailure(const QImage& Img, const std::string& Name) {
-        if (::testing::Test::HasFailure())
-            Img.save(QString::fromStdString(Name + "-FAILED.png"));
+    static void SaveOnFailure(const QImage& Img, const std::string& Name) {
+        testsupport::SaveOnFailure(Img, Name);
     }
 
     std::unique_ptr<TWinControl> Parent;

@@ -1,6 +1,7 @@
 // The speed button: what makes a click, how the face and the pictures are drawn, and
 // handlers that free the button. Mouse input is real events sent through the parent's widget.
 
+#include "Evidence.h"
 #include "Toolkit.h"
 
 #include <QApplication>
@@ -67,9 +68,8 @@ protected:
         QApplication::processEvents();
         return Widget()->grab().toImage();
     }
-    void SaveOnFailure(const QImage& Img, const std::string& Name) {
-        if (::testing::Test::HasFailure())
-            Img.save(QString::fromStdString(Name + "-FAILED.png"));
+    static void SaveOnFailure(const QImage& Img, const std::string& Name) {
+        testsupport::SaveOnFailure(Img, Name);
     }
 
     std::unique_ptr<TWinControl> Parent;

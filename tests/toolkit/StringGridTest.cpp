@@ -3,6 +3,7 @@
 
 #include "StringGrid.h"
 #include "Application.h"
+#include "Evidence.h"
 #include "SysUtils.h"
 
 #include <QAbstractScrollArea>
@@ -37,10 +38,7 @@ QImage Grab(TStringGrid& G) {
     return G.ClientWidget()->grab().toImage();
 }
 
-void SaveOnFailure(const QImage& Img, const char* Name) {
-    if (::testing::Test::HasFailure())
-        Img.save(QString("%1-FAILED.png").arg(Name));
-}
+using testsupport::SaveOnFailure;
 
 bool Near(QRgb Pixel, TColor Color, int Tolerance = 0) {
     const TColor rgb = ColorToRGB(Color);

@@ -3,6 +3,7 @@
 // and from laying the same lines out in this process.
 
 #include "Dump.h"
+#include "Evidence.h"
 #include "Options.h"
 #include "Page.h"
 #include "Streaming.h"
@@ -327,8 +328,7 @@ TEST_F(Tool, RenderWritesTheWholePageBeyondTheScrollRange) {
             red += c.red() > 160 && c.green() < 90 && c.blue() < 90;
         }
     EXPECT_GT(red, 5);
-    if (::testing::Test::HasFailure())
-        image.save("render-long-FAILED.png");
+    testsupport::SaveOnFailure(image, "render-long");
 }
 
 // ---------------------------------------------------------------- refusals
