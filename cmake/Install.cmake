@@ -14,7 +14,7 @@ install(TARGETS textutil toolkit layout EXPORT LayoutBoxTargets
 file(GLOB toolkit_headers ${PROJECT_SOURCE_DIR}/toolkit/*.h)
 list(FILTER toolkit_headers EXCLUDE REGEX "/(QtBridge|HostWidgets|ControlIndex)\\.h$")
 install(FILES ${toolkit_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutbox/toolkit)
-install(FILES ${PROJECT_SOURCE_DIR}/layout/Layout.h ${PROJECT_SOURCE_DIR}/layout/LayoutState.h
+install(FILES ${PROJECT_SOURCE_DIR}/layout/Layout.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutbox/layout)
 install(FILES ${PROJECT_SOURCE_DIR}/textutil/TextUtil.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutbox/textutil)

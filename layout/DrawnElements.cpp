@@ -1,8 +1,8 @@
-// Rules, framed boxes and pictures: the tags DRAWLINE, STARTBOX, STOPBOX and PICTURE and the
-// builders they call. Every control made here is placed once and never moved: a rule or a
+// Rules, framed boxes and pictures: the builders that the tags DRAWLINE, STOPBOX and PICTURE
+// call. Every control made here is placed once and never moved: a rule or a
 // frame keeps the width that the box had when its tag was laid out.
 
-#include "LayoutState.h"
+#include "Layout.h"
 
 #include "Bevel.h"
 #include "Image.h"
@@ -11,33 +11,6 @@
 namespace layout {
 
 using namespace tk;
-
-void TagDrawLine(TLayoutState& S) {
-    // The same margin on both sides of the rule. The cursor stays: words after the tag share
-    // the row, under the rule's top 4 pixels.
-    TLayoutBox& box = *S.Box;
-    box.AddRule(box.LeftMargin(), box.Width() - box.LeftMargin(), S.CursorY);
-}
-
-void TagStartBox(TLayoutState& S) {
-    // A box opened on a row whose top is 0 counts as not open (0 is the "no box" mark): its
-    // lines get no indent, and a STOPBOX still frames from 0.
-    S.BoxTop = S.CursorY;
-}
-
-void TagStopBox(TLayoutState& S) {
-    // The frame closes at the bottom of the current row; the end of the line then adds the
-    // usual row advance, so what follows starts one row below the frame.
-    S.CursorY += S.CurLineHeight;
-    S.Box->AddBoxFrame(S.BoxTop, S.CursorY);
-    S.BoxTop = 0;
-}
-
-void TagPicture(TLayoutState& S) {
-    // The value is the file name exactly as written, spaces included. The picture pushes the
-    // rest of the line down to its bottom edge, at the same CursorX.
-    S.CursorY += S.Box->AddPicture(S.TagValue, S.CursorX, S.CursorY);
-}
 
 void TLayoutBox::AddRule(int Left, int Right, int Top) {
     auto* rule = new TBevel(this);

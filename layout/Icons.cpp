@@ -1,11 +1,8 @@
-// Action icons and hidden text: the icon, its two tags, their builders and the group toggle.
+// Action icons and hidden text: the icon and the builders of the SOUND and HIDDEN tags.
 
-#include "LayoutState.h"
+#include "Layout.h"
 
 #include "SysUtils.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace layout {
 
@@ -103,79 +100,6 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
     label->SetVisible(false);
     // The row keeps room for the text while it is hidden, so nothing moves when it shows.
     return label->Width() + icon->Width() + 5;
-}
-
-void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
-    // Groups are whole 32-bit numbers, as the labels' Tags are. A text that names no number
-    // is group 0, which every plain word belongs to.
-    int group = 0;
-    try {
-        group = StrToInt(GroupText);
-    } catch (const EConvertError&) {
-    }
-    // Each label flips on its own: one that the reader hid by pressing it shows again.
-    auto flip = [](TControl* c) {
-        if (auto* label = dynamic_cast<TLayoutLabel*>(c))
-            label->SetVisible(!label->Visible());
-    };
-    if (group == 0) {
-        for (int i = 0; i < ControlCount(); ++i)
-            if (Controls(i)->Tag() == 0)
-                flip(Controls(i));
-        return;
-    }
-    auto it = FGroups.find(group);
-    if (it == FGroups.end())
-        return;
-    for (TControl* c : std::vector<TControl*>(it->second))
-        flip(c);
-}
-
-void TLayoutBox::ChildInserted(TControl* Child) {
-    TScrollBox::ChildInserted(Child);
-    if (Child->Tag() != 0 && dynamic_cast<TLayoutLabel*>(Child))
-        FGroups[Child->Tag()].push_back(Child);
-}
-
-void TLayoutBox::LeaveGroup(TControl* Child, int Group) {
-    auto it = FGroups.find(Group);
-    if (it == FGroups.end())
-        return;
-    auto& list = it->second;
-    auto pos = std::find(list.rbegin(), list.rend(), Child);
-    if (pos != list.rend())
-        list.erase(std::next(pos).base());
-    if (list.empty())
-        FGroups.erase(it);
-}
-
-void TLayoutBox::ChildRemoved(TControl* Child) {
-    // A child being freed is no longer a label by now: it is found by pointer alone.
-    if (Child->Tag() != 0)
-        LeaveGroup(Child, Child->Tag());
-    TScrollBox::ChildRemoved(Child);
-}
-
-void TLayoutBox::ChildTagChanged(TControl* Child, int OldTag) {
-    if (!dynamic_cast<TLayoutLabel*>(Child))
-        return;
-    if (OldTag != 0)
-        LeaveGroup(Child, OldTag);
-    if (Child->Tag() != 0)
-        FGroups[Child->Tag()].push_back(Child);
-}
-
-// ---------------------------------------------------------------- tags
-
-void TagSound(TLayoutState& S) {
-    S.CursorX += S.Box->AddSoundIcon(S.TagValue, S.CursorX, S.CursorY);
-}
-
-void TagHidden(TLayoutState& S) {
-    // Numbered before the builder runs: a hidden text that fails still uses up its number.
-    ++S.HiddenGroup;
-    S.CursorX +=
-        S.Box->AddHiddenText(S.TagValue, S.CursorX, S.CursorY, S.HiddenGroup, S.TextCanvas->Font());
 }
 
 } // namespace layout

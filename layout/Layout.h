@@ -35,7 +35,6 @@ using TIconClickEvent =
 // The handler may replace FileName, typically by the bitmap's full path.
 using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& FileName)>;
 
-struct TLayoutState;
 class TLayoutLabel;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
@@ -48,7 +47,18 @@ enum class TLayoutStep {
     lsTag,     // a tag was dispatched (inside the line's exception scope)
     lsLineEnd, // a line's end-of-line step ran (outside it)
 };
-using TLayoutStepEvent = std::function<void(const TLayoutState& State, TLayoutStep Step)>;
+
+// What the pass has reached at a step. Pixels are box client coordinates.
+struct TLayoutStepInfo {
+    TLayoutStep Step = TLayoutStep::lsLineEnd;
+    int Line = 0;          // index in Lines of the line being laid out
+    std::string Tag;       // at lsTag: the tag's name as written, trimmed of spaces
+    int CursorX = 0;       // left edge of the next item on the row
+    int CursorY = 0;       // top of the current row
+    int CurLineHeight = 0; // the row advance in force
+    int TableRows = -1;    // rows captured by the open table, -1 while none is open
+};
+using TLayoutStepEvent = std::function<void(const TLayoutStepInfo& Info)>;
 
 class TLayoutBox : public tk::TScrollBox {
 public:
@@ -117,7 +127,6 @@ protected:
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
 
 private:
-    void LayOutLine(TLayoutState& State, const std::string& Source);
     void LeaveGroup(tk::TControl* Child, int Group);
 
     // Word labels among the children by Tag, for every Tag but 0 (plain words).

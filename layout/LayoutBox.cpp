@@ -1,25 +1,10 @@
-// The layout box and its pass.
-//
-//   BuildLayout
-//     ClearLayout                     free every child control, newest first
-//     set up TLayoutState             canvases, cursor at the margins, row advance
-//     for each line of Lines          LayOutLine:
-//       a, b  the line text           line + " ", "  " in front while a box is open
-//       c     CaptureTableRow         (Table.cpp) while a table is open; a taken line skips d
-//       d     character loop         (inside the line's exception scope)
-//               "{"                   cut out the tag -> DispatchTag (Tags.cpp)
-//                                       -> style tags, or a builder: AddRule, AddBoxFrame,
-//                                          AddPicture (DrawnElements.cpp), AddSoundIcon,
-//                                          AddHiddenText (Icons.cpp), AddTable (Table.cpp)
-//               " " or "|"            end the word -> AddWordLabel (WordLabel.cpp)
-//               anything else         collect into the word
-//       e     end of line             next row, cursor back to the left margin
-//     the state goes                  canvases and an open table's rows with it
+// The layout box: its properties, and BuildLayout, which hands the lines to a pass
+// (LayoutPass.cpp).
 
 #include "Layout.h"
-#include "LayoutState.h"
+#include "LayoutPass.h"
 
-#include "TextUtil.h"
+#include "Classes.h"
 
 namespace layout {
 
@@ -70,88 +55,8 @@ void TLayoutBox::ClearLayout() {
 
 void TLayoutBox::BuildLayout() {
     ClearLayout();
-
-    TLayoutState state;
-    state.Box = this;
-    state.TextCanvas = std::make_unique<TControlCanvas>(this);
-    state.BaseCanvas = std::make_unique<TControlCanvas>(this);
-    state.BaseCanvas->Font().Assign(Font());
-    state.TextCanvas->Font().Assign(Font());
-    state.AdvanceLine = true;
-    state.CursorY = FTopMargin;
-    state.CursorX = FLeftMargin;
-    state.CurLineHeight = FLineHeight;
-
-    const int count = FLines->Count();
-    for (int i = 0; i < count; ++i)
-        LayOutLine(state, FLines->Strings(i));
-    // The state's canvases and an unclosed table's rows go with it, on every way out.
-}
-
-void TLayoutBox::LayOutLine(TLayoutState& S, const std::string& Source) {
-    // a, b. Texts have no length cap, so the appended space always ends the last word.
-    S.LineText = S.BoxTop != 0 ? "  " + Source + " " : Source + " ";
-    S.CharPos = 1;
-    S.WordText.clear();
-
-    // c.
-    const bool captured = S.InTable && CaptureTableRow(S);
-
-    // d.
-    if (!captured) {
-        try {
-            const int length = static_cast<int>(S.LineText.size());
-            while (S.CharPos <= length) {
-                const char c = S.LineText[S.CharPos - 1];
-                if (c == '{') {
-                    std::string tag;
-                    ++S.CharPos;
-                    while (S.CharPos <= length && S.LineText[S.CharPos - 1] != '}') {
-                        tag += S.LineText[S.CharPos - 1];
-                        ++S.CharPos;
-                    }
-                    S.TagName = textutil::CleanText(textutil::ItemAt(tag, 3, 1), 1);
-                    S.TagValue = textutil::ItemAt(tag, 3, 2);
-                    DispatchTag(S);
-                    if (OnLayoutStep)
-                        OnLayoutStep(S, TLayoutStep::lsTag);
-                    // One space after a tag is skipped and adds no width.
-                    if (S.CharPos + 1 <= length && S.LineText[S.CharPos] == ' ')
-                        ++S.CharPos;
-                } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
-                    if (!S.WordText.empty())
-                        S.CursorX +=
-                            AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
-                    if (c == ' ')
-                        S.CursorX += S.TextCanvas->TextWidth(" ");
-                    S.WordText.clear();
-                } else if (c == ' ') {
-                    S.CursorX += S.TextCanvas->TextWidth(" ");
-                } else {
-                    S.WordText += c;
-                }
-                ++S.CharPos;
-            }
-            // A word still being collected when the line runs out (the appended space was the
-            // one skipped after a tag, as in 'abc{nonewline}') is laid out, not lost.
-            if (!S.WordText.empty()) {
-                S.CursorX +=
-                    AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
-                S.WordText.clear();
-            }
-        } catch (...) {
-            // The rest of the line is abandoned; what was placed stays, and the state keeps
-            // the values it had. The word being collected is lost.
-        }
-    }
-
-    // e.
-    if (S.AdvanceLine)
-        S.CursorY += S.CurLineHeight;
-    S.AdvanceLine = true;
-    S.CursorX = FLeftMargin;
-    if (OnLayoutStep)
-        OnLayoutStep(S, TLayoutStep::lsLineEnd);
+    // The pass's canvases and an unclosed table's rows go with it, on every way out.
+    TLayoutPass(*this).Run(*FLines);
 }
 
 } // namespace layout

@@ -1,12 +1,14 @@
-// Tables: the "STARTTABLE" and "STOPTABLE" tags, the capture of the rows between them, and
-// the string grid that the rows become.
+// Tables: the string grid that the rows of a table become. The tags that open and close a
+// table are in Tags.cpp, the capture of its rows in the pass.
 //
 //   {STARTTABLE=3|fixedcolumn}    opens the table at CursorY; the rest of the line is text
 //   Name|Size|Colour              a row: every line whose first non-space is not "{"
 //   {fontsize=14}                 not a row: laid out as usual, so it styles the grid
 //   {STOPTABLE}                   AddTable -> a grid at the left margin; CursorY below it
 
-#include "LayoutState.h"
+#include "Layout.h"
+
+#include "Classes.h"
 
 #include "StringGrid.h"
 #include "SysUtils.h"
@@ -14,7 +16,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,11 +24,6 @@ namespace layout {
 using namespace tk;
 
 namespace {
-
-// The column count converts to 16 bits, as the tags' other numbers do.
-int Low16(int Value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(Value));
-}
 
 // Calls Take(index, cell) for the first Limit cells of Row, in the sense of CountItems and
 // ItemAt mode 2 (a trailing bar opens no cell), in one scan: fetching cell by cell would read
@@ -47,40 +43,6 @@ template <typename F> void ForEachCell(const std::string& Row, int Limit, F&& Ta
 }
 
 } // namespace
-
-void TagStartTable(TLayoutState& S) {
-    S.TableTop = S.CursorY;
-    // A second opening drops the rows captured so far.
-    S.TableRows = std::make_unique<TStringList>();
-    S.InTable = true;
-    try {
-        S.TableCols = Low16(StrToInt(textutil::CleanText(textutil::ItemAt(S.TagValue, 2, 1), 1)));
-    } catch (...) {
-        S.TableCols = 0;
-    }
-    S.TableFixed = textutil::CleanText(textutil::ItemAt(S.TagValue, 2, 2), 1);
-}
-
-void TagStopTable(TLayoutState& S) {
-    // Without an open table there is nothing to close.
-    if (!S.InTable || !S.TableRows)
-        return;
-    const int height = S.Box->AddTable(*S.TableRows, S.TableCols, S.TableTop, S.TextCanvas->Font(),
-                                       S.TableFixed, *S.TextCanvas);
-    S.CursorY = S.TableTop + height;
-    S.InTable = false;
-    S.TableRows.reset();
-}
-
-bool CaptureTableRow(TLayoutState& S) {
-    // A line that starts with a tag is laid out, so its tags act: "STOPTABLE" closes the
-    // table and a style tag styles the grid. The row text is never read for tags.
-    const std::string trimmed = textutil::CleanText(S.LineText, 2);
-    if (!trimmed.empty() && trimmed.front() == '{')
-        return false;
-    S.TableRows->Add(S.LineText);
-    return true;
-}
 
 int TLayoutBox::AddTable(const TStringList& Rows, int Cols, int Top, const TFont& Font,
                          const std::string& Fixed, TControlCanvas& Canvas) {

@@ -1,7 +1,10 @@
-// The tag dispatch and the text-style and flow tags.
+// The tags: one table of names in their fixed order, and what each tag does. Style and flow
+// tags change the pass's state; element tags call a builder of the box and move the cursor by
+// what it returns.
 
-#include "LayoutState.h"
+#include "LayoutPass.h"
 
+#include "Classes.h"
 #include "SysUtils.h"
 #include "TextUtil.h"
 
@@ -35,9 +38,43 @@ constexpr TNamedColor FontColors[] = {
     {"BLUE", clBlue},     {"FUCHSIA", clFuchsia}, {"AQUA", clAqua},   {"WHITE", clWhite},
 };
 
-void TagFontColor(TLayoutState& S) {
+} // namespace
+
+// ---------------------------------------------------------------- the table
+
+struct TLayoutPass::TTagEntry {
+    std::string_view Name;
+    void (TLayoutPass::*Run)(const std::string& Value);
+};
+
+// The fixed order of dispatch.
+const TLayoutPass::TTagEntry TLayoutPass::Tags[] = {
+    {"FONTCOLOR", &TLayoutPass::TagFontColor},   {"FONTNAME", &TLayoutPass::TagFontName},
+    {"FONTSIZE", &TLayoutPass::TagFontSize},     {"FONTSTYLE", &TLayoutPass::TagFontStyle},
+    {"LINEHEIGHT", &TLayoutPass::TagLineHeight}, {"TAB", &TLayoutPass::TagTab},
+    {"NONEWLINE", &TLayoutPass::TagNoNewLine},   {"DRAWLINE", &TLayoutPass::TagDrawLine},
+    {"STARTBOX", &TLayoutPass::TagStartBox},     {"STOPBOX", &TLayoutPass::TagStopBox},
+    {"SOUND", &TLayoutPass::TagSound},           {"HIDDEN", &TLayoutPass::TagHidden},
+    {"PICTURE", &TLayoutPass::TagPicture},       {"STARTTABLE", &TLayoutPass::TagStartTable},
+    {"STOPTABLE", &TLayoutPass::TagStopTable},
+};
+
+// Runs the first tag whose name equals the upper-cased Name; a name that matches none does
+// nothing.
+void TLayoutPass::DispatchTag(const std::string& Name, const std::string& Value) {
+    const std::string name = textutil::UpperText(Name);
+    for (const auto& tag : Tags)
+        if (name == tag.Name) {
+            (this->*tag.Run)(Value);
+            return;
+        }
+}
+
+// ---------------------------------------------------------------- text style and flow
+
+void TLayoutPass::TagFontColor(const std::string& Value) {
     // The key keeps its spaces: '{fontcolor= red}' names no colour.
-    const std::string key = textutil::UpperText(S.TagValue);
+    const std::string key = textutil::UpperText(Value);
     for (const auto& named : FontColors)
         if (key == named.Name) {
             S.TextCanvas->Font().SetColor(named.Color);
@@ -47,31 +84,31 @@ void TagFontColor(TLayoutState& S) {
         S.TextCanvas->Font().SetColor(S.BaseCanvas->Font().Color());
 }
 
-void TagFontName(TLayoutState& S) {
-    if (IsNormal(S.TagValue)) {
+void TLayoutPass::TagFontName(const std::string& Value) {
+    if (IsNormal(Value)) {
         S.TextCanvas->Font().SetName(S.BaseCanvas->Font().Name());
         return;
     }
     try {
         // Inner spaces and case stay: '{fontname=Times New Roman}'. An empty name is ignored.
-        S.TextCanvas->Font().SetName(textutil::CleanText(S.TagValue, 2));
+        S.TextCanvas->Font().SetName(textutil::CleanText(Value, 2));
     } catch (...) {
     }
 }
 
-void TagFontSize(TLayoutState& S) {
-    if (IsNormal(S.TagValue)) {
+void TLayoutPass::TagFontSize(const std::string& Value) {
+    if (IsNormal(Value)) {
         S.TextCanvas->Font().SetSize(S.BaseCanvas->Font().Size());
         return;
     }
     try {
-        S.TextCanvas->Font().SetSize(Low16(StrToInt(textutil::CleanText(S.TagValue, 1))));
+        S.TextCanvas->Font().SetSize(Low16(StrToInt(textutil::CleanText(Value, 1))));
     } catch (...) {
     }
 }
 
-void TagFontStyle(TLayoutState& S) {
-    const std::string key = textutil::UpperText(S.TagValue);
+void TLayoutPass::TagFontStyle(const std::string& Value) {
+    const std::string key = textutil::UpperText(Value);
     TFont& font = S.TextCanvas->Font();
     if (key == "NORMAL" || key == "N") {
         font.SetStyle(S.BaseCanvas->Font().Style());
@@ -90,50 +127,92 @@ void TagFontStyle(TLayoutState& S) {
     font.SetStyle(style);
 }
 
-void TagLineHeight(TLayoutState& S) {
-    if (IsNormal(S.TagValue)) {
-        S.CurLineHeight = S.Box->LineHeight();
+void TLayoutPass::TagLineHeight(const std::string& Value) {
+    if (IsNormal(Value)) {
+        S.CurLineHeight = FBox.LineHeight();
         return;
     }
     try {
         // No range applies: 0 and negative heights are taken.
-        S.CurLineHeight = Low16(StrToInt(textutil::CleanText(S.TagValue, 1)));
+        S.CurLineHeight = Low16(StrToInt(textutil::CleanText(Value, 1)));
     } catch (...) {
     }
 }
 
-void TagTab(TLayoutState& S) {
+void TLayoutPass::TagTab(const std::string&) {
     // Five widths of the vertical-tab character (code 11), whatever the font draws for it.
     S.CursorX += 5 * S.TextCanvas->TextWidth(std::string(1, '\x0B'));
 }
 
-void TagNoNewLine(TLayoutState& S) {
+void TLayoutPass::TagNoNewLine(const std::string&) {
     S.AdvanceLine = false;
 }
 
-struct TTagEntry {
-    std::string_view Name;
-    void (*Run)(TLayoutState&);
-};
+// ---------------------------------------------------------------- rules, boxes, pictures
 
-// The fixed order of dispatch.
-constexpr TTagEntry Tags[] = {
-    {"FONTCOLOR", TagFontColor}, {"FONTNAME", TagFontName},     {"FONTSIZE", TagFontSize},
-    {"FONTSTYLE", TagFontStyle}, {"LINEHEIGHT", TagLineHeight}, {"TAB", TagTab},
-    {"NONEWLINE", TagNoNewLine}, {"DRAWLINE", TagDrawLine},     {"STARTBOX", TagStartBox},
-    {"STOPBOX", TagStopBox},     {"SOUND", TagSound},           {"HIDDEN", TagHidden},
-    {"PICTURE", TagPicture},     {"STARTTABLE", TagStartTable}, {"STOPTABLE", TagStopTable},
-};
+void TLayoutPass::TagDrawLine(const std::string&) {
+    // The same margin on both sides of the rule. The cursor stays: words after the tag share
+    // the row, under the rule's top 4 pixels.
+    FBox.AddRule(FBox.LeftMargin(), FBox.Width() - FBox.LeftMargin(), S.CursorY);
+}
 
-} // namespace
+void TLayoutPass::TagStartBox(const std::string&) {
+    // A box opened on a row whose top is 0 counts as not open (0 is the "no box" mark): its
+    // lines get no indent, and a STOPBOX still frames from 0.
+    S.BoxTop = S.CursorY;
+}
 
-void DispatchTag(TLayoutState& State) {
-    const std::string name = textutil::UpperText(State.TagName);
-    for (const auto& tag : Tags)
-        if (name == tag.Name) {
-            tag.Run(State);
-            return;
-        }
+void TLayoutPass::TagStopBox(const std::string&) {
+    // The frame closes at the bottom of the current row; the end of the line then adds the
+    // usual row advance, so what follows starts one row below the frame.
+    S.CursorY += S.CurLineHeight;
+    FBox.AddBoxFrame(S.BoxTop, S.CursorY);
+    S.BoxTop = 0;
+}
+
+void TLayoutPass::TagPicture(const std::string& Value) {
+    // The value is the file name exactly as written, spaces included. The picture pushes the
+    // rest of the line down to its bottom edge, at the same CursorX.
+    S.CursorY += FBox.AddPicture(Value, S.CursorX, S.CursorY);
+}
+
+// ---------------------------------------------------------------- icons and hidden text
+
+void TLayoutPass::TagSound(const std::string& Value) {
+    S.CursorX += FBox.AddSoundIcon(Value, S.CursorX, S.CursorY);
+}
+
+void TLayoutPass::TagHidden(const std::string& Value) {
+    // Numbered before the builder runs: a hidden text that fails still uses up its number.
+    ++S.HiddenGroup;
+    S.CursorX +=
+        FBox.AddHiddenText(Value, S.CursorX, S.CursorY, S.HiddenGroup, S.TextCanvas->Font());
+}
+
+// ---------------------------------------------------------------- tables
+
+void TLayoutPass::TagStartTable(const std::string& Value) {
+    S.TableTop = S.CursorY;
+    // A second opening drops the rows captured so far.
+    S.TableRows = std::make_unique<TStringList>();
+    S.InTable = true;
+    try {
+        S.TableCols = Low16(StrToInt(textutil::CleanText(textutil::ItemAt(Value, 2, 1), 1)));
+    } catch (...) {
+        S.TableCols = 0;
+    }
+    S.TableFixed = textutil::CleanText(textutil::ItemAt(Value, 2, 2), 1);
+}
+
+void TLayoutPass::TagStopTable(const std::string&) {
+    // Without an open table there is nothing to close.
+    if (!S.InTable || !S.TableRows)
+        return;
+    const int height = FBox.AddTable(*S.TableRows, S.TableCols, S.TableTop, S.TextCanvas->Font(),
+                                     S.TableFixed, *S.TextCanvas);
+    S.CursorY = S.TableTop + height;
+    S.InTable = false;
+    S.TableRows.reset();
 }
 
 } // namespace layout

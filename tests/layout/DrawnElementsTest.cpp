@@ -2,7 +2,6 @@
 // what a person sees and can click.
 
 #include "LayoutFixture.h"
-#include "LayoutState.h"
 
 #include <QColor>
 #include <QFile>
@@ -15,8 +14,8 @@
 namespace layouttest {
 namespace {
 
-using layout::TLayoutState;
 using layout::TLayoutStep;
+using layout::TLayoutStepInfo;
 
 // The page in list order: "caption@x,y" for a word, "bevel(x,y,w,h)" and "image(x,y,w,h)".
 std::string PageOf(const TLayoutBox& Box) {
@@ -83,9 +82,9 @@ protected:
 
 TEST_F(DrawnElements, WorkedExampleOfABox) {
     std::vector<int> starts{Box->TopMargin()};
-    Box->OnLayoutStep = [&](const TLayoutState& S, TLayoutStep Step) {
-        if (Step == TLayoutStep::lsLineEnd)
-            starts.push_back(S.CursorY);
+    Box->OnLayoutStep = [&](const TLayoutStepInfo& Info) {
+        if (Info.Step == TLayoutStep::lsLineEnd)
+            starts.push_back(Info.CursorY);
     };
     Build({"{startbox}", "Inside the box", "{stopbox}", "After the box"});
 

@@ -1,7 +1,6 @@
 // Sound and hidden-text icons: placement, group numbers, real clicks, glyph files and painting.
 
 #include "LayoutFixture.h"
-#include "LayoutState.h"
 
 #include <QFile>
 #include <QImage>

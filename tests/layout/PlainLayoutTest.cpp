@@ -1,7 +1,6 @@
 // Plain text: words, spaces, bars and the cutting out of tags, row by row.
 
 #include "LayoutFixture.h"
-#include "LayoutState.h"
 
 #include <sstream>
 
@@ -103,8 +102,8 @@ TEST_F(LayoutFixture, ClearLayoutFreesHostControlsAndRebuildGivesTheSamePage) {
 }
 
 TEST_F(LayoutFixture, ExceptionAbandonsOnlyTheRestOfItsLine) {
-    Box->OnLayoutStep = [](const layout::TLayoutState& S, layout::TLayoutStep Step) {
-        if (Step == layout::TLayoutStep::lsTag && S.TagName == "boom")
+    Box->OnLayoutStep = [](const layout::TLayoutStepInfo& Info) {
+        if (Info.Step == layout::TLayoutStep::lsTag && Info.Tag == "boom")
             throw std::runtime_error("boom");
     };
     Build({"a {boom} b", "c", "d{boom}e f"});

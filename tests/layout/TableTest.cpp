@@ -3,7 +3,6 @@
 
 #include "Evidence.h"
 #include "LayoutFixture.h"
-#include "LayoutState.h"
 #include "TextUtil.h"
 
 #include <QAbstractScrollArea>
@@ -442,9 +441,9 @@ TEST_F(Tables, TwoTablesInOnePass) {
 
 TEST_F(Tables, ATableStillOpenAtTheEndMakesNoGrid) {
     int capturedAtEnd = -1;
-    Box->OnLayoutStep = [&](const layout::TLayoutState& S, layout::TLayoutStep Step) {
-        if (Step == layout::TLayoutStep::lsLineEnd)
-            capturedAtEnd = S.TableRows ? S.TableRows->Count() : -1;
+    Box->OnLayoutStep = [&](const layout::TLayoutStepInfo& Info) {
+        if (Info.Step == layout::TLayoutStep::lsLineEnd)
+            capturedAtEnd = Info.TableRows;
     };
     Build({"{STARTTABLE=2}", "a|b", "c|d"});
     EXPECT_EQ(capturedAtEnd, 2);

@@ -1,0 +1,77 @@
+// Hidden-text groups: the box keeps its word labels by Tag (every Tag but 0), so that showing
+// or hiding a group touches only its labels, not every word of the page. The index follows
+// the children as they join, leave or change their Tag.
+
+#include "Layout.h"
+
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace layout {
+
+using namespace tk;
+
+void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
+    // Groups are whole 32-bit numbers, as the labels' Tags are. A text that names no number
+    // is group 0, which every plain word belongs to.
+    int group = 0;
+    try {
+        group = StrToInt(GroupText);
+    } catch (const EConvertError&) {
+    }
+    // Each label flips on its own: one that the reader hid by pressing it shows again.
+    auto flip = [](TControl* c) {
+        if (auto* label = dynamic_cast<TLayoutLabel*>(c))
+            label->SetVisible(!label->Visible());
+    };
+    if (group == 0) {
+        for (int i = 0; i < ControlCount(); ++i)
+            if (Controls(i)->Tag() == 0)
+                flip(Controls(i));
+        return;
+    }
+    auto it = FGroups.find(group);
+    if (it == FGroups.end())
+        return;
+    for (TControl* c : std::vector<TControl*>(it->second))
+        flip(c);
+}
+
+void TLayoutBox::ChildInserted(TControl* Child) {
+    TScrollBox::ChildInserted(Child);
+    if (Child->Tag() != 0 && dynamic_cast<TLayoutLabel*>(Child))
+        FGroups[Child->Tag()].push_back(Child);
+}
+
+void TLayoutBox::LeaveGroup(TControl* Child, int Group) {
+    auto it = FGroups.find(Group);
+    if (it == FGroups.end())
+        return;
+    auto& list = it->second;
+    auto pos = std::find(list.rbegin(), list.rend(), Child);
+    if (pos != list.rend())
+        list.erase(std::next(pos).base());
+    if (list.empty())
+        FGroups.erase(it);
+}
+
+void TLayoutBox::ChildRemoved(TControl* Child) {
+    // A child being freed is no longer a label by now: it is found by pointer alone.
+    if (Child->Tag() != 0)
+        LeaveGroup(Child, Child->Tag());
+    TScrollBox::ChildRemoved(Child);
+}
+
+void TLayoutBox::ChildTagChanged(TControl* Child, int OldTag) {
+    if (!dynamic_cast<TLayoutLabel*>(Child))
+        return;
+    if (OldTag != 0)
+        LeaveGroup(Child, OldTag);
+    if (Child->Tag() != 0)
+        FGroups[Child->Tag()].push_back(Child);
+}
+
+} // namespace layout

@@ -1,0 +1,141 @@
+// The layout pass.
+//
+//   TLayoutBox::BuildLayout
+//     ClearLayout                     free every child control, newest first
+//     TLayoutPass                     canvases, cursor at the margins, row advance
+//     Run: for each line of Lines     LayOutLine:
+//       a, b  the line text           line + " ", "  " in front while a box is open
+//       c     CaptureTableRow         while a table is open; a taken line skips d
+//       d     ScanLine                (inside the line's exception scope)
+//               "{"                   cut out the tag -> DispatchTag (Tags.cpp)
+//                                       -> style tags, or a builder of the box: AddRule,
+//                                          AddBoxFrame, AddPicture (DrawnElements.cpp),
+//                                          AddSoundIcon, AddHiddenText (Icons.cpp),
+//                                          AddTable (Table.cpp)
+//               " " or "|"            end the word -> AddWordLabel (WordLabel.cpp)
+//               anything else         collect into the word
+//       e     end of line             next row, cursor back to the left margin
+//     the pass goes                   canvases and an open table's rows with it
+
+#include "LayoutPass.h"
+
+#include "Classes.h"
+#include "TextUtil.h"
+
+namespace layout {
+
+using namespace tk;
+
+TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box) {
+    S.Box = &Box;
+    S.TextCanvas = std::make_unique<TControlCanvas>(&Box);
+    S.BaseCanvas = std::make_unique<TControlCanvas>(&Box);
+    S.BaseCanvas->Font().Assign(Box.Font());
+    S.TextCanvas->Font().Assign(Box.Font());
+    S.AdvanceLine = true;
+    S.CursorY = Box.TopMargin();
+    S.CursorX = Box.LeftMargin();
+    S.CurLineHeight = Box.LineHeight();
+}
+
+void TLayoutPass::Run(const TStringList& Lines) {
+    const int count = Lines.Count();
+    for (int i = 0; i < count; ++i)
+        LayOutLine(i, Lines.Strings(i));
+}
+
+void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
+    // a, b. Texts have no length cap, so the appended space always ends the last word.
+    S.LineText = S.BoxTop != 0 ? "  " + Source + " " : Source + " ";
+    S.CharPos = 1;
+    S.WordText.clear();
+
+    // c.
+    const bool captured = S.InTable && CaptureTableRow(S.LineText);
+
+    // d.
+    if (!captured) {
+        try {
+            ScanLine(Index);
+        } catch (...) {
+            // The rest of the line is abandoned; what was placed stays, and the state keeps
+            // the values it had. The word being collected is lost.
+        }
+    }
+
+    // e.
+    if (S.AdvanceLine)
+        S.CursorY += S.CurLineHeight;
+    S.AdvanceLine = true;
+    S.CursorX = FBox.LeftMargin();
+    Notify(TLayoutStep::lsLineEnd, Index);
+}
+
+void TLayoutPass::ScanLine(int Index) {
+    const std::string& line = S.LineText;
+    const int length = static_cast<int>(line.size());
+    while (S.CharPos <= length) {
+        const char c = line[S.CharPos - 1];
+        if (c == '{') {
+            std::string tag;
+            ++S.CharPos;
+            while (S.CharPos <= length && line[S.CharPos - 1] != '}') {
+                tag += line[S.CharPos - 1];
+                ++S.CharPos;
+            }
+            S.TagName = textutil::CleanText(textutil::ItemAt(tag, 3, 1), 1);
+            S.TagValue = textutil::ItemAt(tag, 3, 2);
+            DispatchTag(S.TagName, S.TagValue);
+            Notify(TLayoutStep::lsTag, Index);
+            // One space after a tag is skipped and adds no width.
+            if (S.CharPos + 1 <= length && line[S.CharPos] == ' ')
+                ++S.CharPos;
+        } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
+            PlaceWord();
+            if (c == ' ')
+                S.CursorX += S.TextCanvas->TextWidth(" ");
+        } else if (c == ' ') {
+            S.CursorX += S.TextCanvas->TextWidth(" ");
+        } else {
+            S.WordText += c;
+        }
+        ++S.CharPos;
+    }
+    // A word still being collected when the line runs out (the appended space was the one
+    // skipped after a tag, as in 'abc{nonewline}') is laid out, not lost.
+    PlaceWord();
+}
+
+void TLayoutPass::PlaceWord() {
+    if (S.WordText.empty())
+        return;
+    S.CursorX += FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
+    S.WordText.clear();
+}
+
+bool TLayoutPass::CaptureTableRow(const std::string& Line) {
+    // A line that starts with a tag is laid out, so its tags act: "STOPTABLE" closes the
+    // table and a style tag styles the grid. The row text is never read for tags.
+    const std::string trimmed = textutil::CleanText(Line, 2);
+    if (!trimmed.empty() && trimmed.front() == '{')
+        return false;
+    S.TableRows->Add(Line);
+    return true;
+}
+
+void TLayoutPass::Notify(TLayoutStep Step, int Index) {
+    if (!FBox.OnLayoutStep)
+        return;
+    TLayoutStepInfo info;
+    info.Step = Step;
+    info.Line = Index;
+    if (Step == TLayoutStep::lsTag)
+        info.Tag = S.TagName;
+    info.CursorX = S.CursorX;
+    info.CursorY = S.CursorY;
+    info.CurLineHeight = S.CurLineHeight;
+    info.TableRows = S.TableRows ? S.TableRows->Count() : -1;
+    FBox.OnLayoutStep(info);
+}
+
+} // namespace layout

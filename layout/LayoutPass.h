@@ -1,0 +1,87 @@
+// The layout pass: private to the component, not installed.
+//
+// One TLayoutPass lives for one call of TLayoutBox::BuildLayout. It owns the running state of
+// the pass, walks the lines and their characters, and sends every tag through one table of
+// names (Tags.cpp). The controls themselves are made by the box's builders (AddWordLabel,
+// AddRule, ...), which the pass calls; nothing of the pass survives it.
+#pragma once
+
+#include "Layout.h"
+
+#include "Graphics.h"
+
+#include <memory>
+#include <string>
+
+namespace layout {
+
+// The running state of one pass. Pixels are box client coordinates.
+struct TLayoutState {
+    TLayoutBox* Box = nullptr;
+    // The current text style: style tags change its font; spaces and tabs are measured on it.
+    std::unique_ptr<tk::TControlCanvas> TextCanvas;
+    // A copy of the box's font made at the start of the pass: the "NORMAL" values.
+    std::unique_ptr<tk::TControlCanvas> BaseCanvas;
+    int CursorX = 0;       // left edge of the next item on the row
+    int CursorY = 0;       // top of the current row
+    int CurLineHeight = 0; // advance of CursorY at the end of a line
+    bool AdvanceLine = true;
+    int BoxTop = 0;      // top of the open box; 0 means no box is open
+    int HiddenGroup = 0; // number of the last hidden-text group of this pass
+    bool InTable = false;
+    int TableTop = 0;
+    int TableCols = 0;
+    std::string TableFixed;
+    std::unique_ptr<tk::TStringList> TableRows; // exists only while a table is open
+    std::string LineText;                       // the line being laid out, as the scanner sees it
+    int CharPos = 0;                            // 1-based position in LineText
+    std::string WordText;                       // the word being collected
+    std::string TagName;                        // the tag last cut out of the line
+    std::string TagValue;
+};
+
+class TLayoutPass {
+public:
+    // The pass starts from the box's font, margins and LineHeight.
+    explicit TLayoutPass(TLayoutBox& Box);
+    TLayoutPass(const TLayoutPass&) = delete;
+    TLayoutPass& operator=(const TLayoutPass&) = delete;
+
+    void Run(const tk::TStringList& Lines);
+
+private:
+    // Line steps a to e for one source line; Index counts from 0.
+    void LayOutLine(int Index, const std::string& Source);
+    // d: the character loop over S.LineText.
+    void ScanLine(int Index);
+    // c: while a table is open, a line that does not start with a tag becomes one of its rows.
+    bool CaptureTableRow(const std::string& Line);
+    void PlaceWord();
+    void Notify(TLayoutStep Step, int Index);
+
+    // Tags.cpp: the table of tag names in their fixed order, and the tags themselves.
+    void DispatchTag(const std::string& Name, const std::string& Value);
+    void TagFontColor(const std::string& Value);
+    void TagFontName(const std::string& Value);
+    void TagFontSize(const std::string& Value);
+    void TagFontStyle(const std::string& Value);
+    void TagLineHeight(const std::string& Value);
+    void TagTab(const std::string& Value);
+    void TagNoNewLine(const std::string& Value);
+    void TagDrawLine(const std::string& Value);
+    void TagStartBox(const std::string& Value);
+    void TagStopBox(const std::string& Value);
+    void TagSound(const std::string& Value);
+    void TagHidden(const std::string& Value);
+    void TagPicture(const std::string& Value);
+    void TagStartTable(const std::string& Value);
+    void TagStopTable(const std::string& Value);
+
+    struct TTagEntry;
+    static const TTagEntry Tags[];
+
+    TLayoutBox& FBox;
+    TLayoutState S;
+};
+
+} // namespace layout
