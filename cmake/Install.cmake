@@ -10,9 +10,12 @@ install(TARGETS textutil toolkit layout EXPORT LayoutBoxTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-# The toolkit's own Qt-facing headers stay private: nothing above the toolkit sees Qt.
-file(GLOB toolkit_headers ${PROJECT_SOURCE_DIR}/toolkit/*.h)
-list(FILTER toolkit_headers EXCLUDE REGEX "/(QtBridge|HostWidgets|ControlIndex)\\.h$")
+# The toolkit's own Qt-facing headers (toolkit/private) stay private: nothing above the
+# toolkit sees Qt.
+file(GLOB toolkit_headers ${PROJECT_SOURCE_DIR}/toolkit/Toolkit.h
+     ${PROJECT_SOURCE_DIR}/toolkit/core/*.h ${PROJECT_SOURCE_DIR}/toolkit/graphics/*.h
+     ${PROJECT_SOURCE_DIR}/toolkit/controls/*.h ${PROJECT_SOURCE_DIR}/toolkit/widgets/*.h
+     ${PROJECT_SOURCE_DIR}/toolkit/streaming/*.h)
 install(FILES ${toolkit_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutbox/toolkit)
 install(FILES ${PROJECT_SOURCE_DIR}/layout/Layout.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutbox/layout)
