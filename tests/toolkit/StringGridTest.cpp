@@ -81,45 +81,78 @@ TEST_P(GridCounts, FollowTheCountRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, GridCounts,
-    ::testing::Values(CountCase{"defaults", [](TStringGrid&) {}, 5, 5, 1, 1},
-                      CountCase{"one column drops the fixed column",
-                                [](TStringGrid& g) { g.SetColCount(1); }, 1, 5, 0, 1},
-                      CountCase{"one row drops the fixed row",
-                                [](TStringGrid& g) { g.SetRowCount(1); }, 5, 1, 1, 0},
-                      CountCase{"counts below 1 become 1",
-                                [](TStringGrid& g) {
-                                    g.SetColCount(0);
-                                    g.SetRowCount(-7);
-                                },
-                                1, 1, 0, 0},
-                      CountCase{"a count equal to the fixed count lowers it",
-                                [](TStringGrid& g) {
-                                    g.SetColCount(10);
-                                    g.SetFixedCols(4);
-                                    g.SetColCount(4);
-                                },
-                                4, 5, 3, 1},
-                      CountCase{"a count above the fixed count keeps it",
-                                [](TStringGrid& g) {
-                                    g.SetRowCount(10);
-                                    g.SetFixedRows(4);
-                                    g.SetRowCount(5);
-                                },
-                                5, 5, 1, 4},
-                      CountCase{"zero fixed is always taken",
-                                [](TStringGrid& g) {
-                                    g.SetColCount(1);
-                                    g.SetRowCount(1);
-                                    g.SetFixedCols(0);
-                                    g.SetFixedRows(0);
-                                },
-                                1, 1, 0, 0},
-                      CountCase{"fixed counts not below the count are refused",
-                                [](TStringGrid& g) {
-                                    EXPECT_THROW(g.SetFixedCols(5), EInvalidOperation);
-                                    EXPECT_THROW(g.SetFixedRows(-1), EInvalidOperation);
-                                },
-                                5, 5, 1, 1}));
+    ::testing::Values(CountCase{.Name = "defaults",
+                                .Steps = [](TStringGrid&) {},
+                                .Cols = 5,
+                                .Rows = 5,
+                                .FixedCols = 1,
+                                .FixedRows = 1},
+                      CountCase{.Name = "one column drops the fixed column",
+                                .Steps = [](TStringGrid& g) { g.SetColCount(1); },
+                                .Cols = 1,
+                                .Rows = 5,
+                                .FixedCols = 0,
+                                .FixedRows = 1},
+                      CountCase{.Name = "one row drops the fixed row",
+                                .Steps = [](TStringGrid& g) { g.SetRowCount(1); },
+                                .Cols = 5,
+                                .Rows = 1,
+                                .FixedCols = 1,
+                                .FixedRows = 0},
+                      CountCase{.Name = "counts below 1 become 1",
+                                .Steps =
+                                    [](TStringGrid& g) {
+                                        g.SetColCount(0);
+                                        g.SetRowCount(-7);
+                                    },
+                                .Cols = 1,
+                                .Rows = 1,
+                                .FixedCols = 0,
+                                .FixedRows = 0},
+                      CountCase{.Name = "a count equal to the fixed count lowers it",
+                                .Steps =
+                                    [](TStringGrid& g) {
+                                        g.SetColCount(10);
+                                        g.SetFixedCols(4);
+                                        g.SetColCount(4);
+                                    },
+                                .Cols = 4,
+                                .Rows = 5,
+                                .FixedCols = 3,
+                                .FixedRows = 1},
+                      CountCase{.Name = "a count above the fixed count keeps it",
+                                .Steps =
+                                    [](TStringGrid& g) {
+                                        g.SetRowCount(10);
+                                        g.SetFixedRows(4);
+                                        g.SetRowCount(5);
+                                    },
+                                .Cols = 5,
+                                .Rows = 5,
+                                .FixedCols = 1,
+                                .FixedRows = 4},
+                      CountCase{.Name = "zero fixed is always taken",
+                                .Steps =
+                                    [](TStringGrid& g) {
+                                        g.SetColCount(1);
+                                        g.SetRowCount(1);
+                                        g.SetFixedCols(0);
+                                        g.SetFixedRows(0);
+                                    },
+                                .Cols = 1,
+                                .Rows = 1,
+                                .FixedCols = 0,
+                                .FixedRows = 0},
+                      CountCase{.Name = "fixed counts not below the count are refused",
+                                .Steps =
+                                    [](TStringGrid& g) {
+                                        EXPECT_THROW(g.SetFixedCols(5), EInvalidOperation);
+                                        EXPECT_THROW(g.SetFixedRows(-1), EInvalidOperation);
+                                    },
+                                .Cols = 5,
+                                .Rows = 5,
+                                .FixedCols = 1,
+                                .FixedRows = 1}));
 
 TEST(StringGrid, DefaultsAreTheGridsUsualOnes) {
     TStringGrid g(nullptr);
