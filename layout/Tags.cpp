@@ -5,6 +5,7 @@
 #include "LayoutPass.h"
 
 #include "Classes.h"
+#include "ColorNames.h"
 #include "SysUtils.h"
 #include "TextUtil.h"
 
@@ -25,18 +26,6 @@ int Low16(int Value) {
 bool IsNormal(const std::string& Value) {
     return textutil::UpperText(textutil::CleanText(Value, 1)) == "NORMAL";
 }
-
-struct TNamedColor {
-    std::string_view Name;
-    TColor Color;
-};
-
-constexpr TNamedColor FontColors[] = {
-    {"BLACK", clBlack},   {"MAROON", clMaroon},   {"GREEN", clGreen}, {"OLIVE", clOlive},
-    {"NAVY", clNavy},     {"PURPLE", clPurple},   {"TEAL", clTeal},   {"GRAY", clGray},
-    {"SILVER", clSilver}, {"RED", clRed},         {"LIME", clLime},   {"YELLOW", clYellow},
-    {"BLUE", clBlue},     {"FUCHSIA", clFuchsia}, {"AQUA", clAqua},   {"WHITE", clWhite},
-};
 
 } // namespace
 
@@ -74,12 +63,12 @@ void TLayoutPass::DispatchTag(const std::string& Name, const std::string& Value)
 
 void TLayoutPass::TagFontColor(const std::string& Value) {
     // The key keeps its spaces: '{fontcolor= red}' names no colour.
+    TColor color;
+    if (StandardColorByName(Value, color)) {
+        S.TextCanvas->Font().SetColor(color);
+        return;
+    }
     const std::string key = textutil::UpperText(Value);
-    for (const auto& named : FontColors)
-        if (key == named.Name) {
-            S.TextCanvas->Font().SetColor(named.Color);
-            return;
-        }
     if (key == "NORMAL" || key == "N")
         S.TextCanvas->Font().SetColor(S.BaseCanvas->Font().Color());
 }

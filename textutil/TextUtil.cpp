@@ -83,11 +83,18 @@ std::string CleanText(const std::string& Text, int Mode) {
 
 std::string UpperText(const std::string& Text) {
     std::string Result = Text;
-    for (char& C : Result) {
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - ('a' - 'A'));
-    }
+    for (char& C : Result)
+        C = UpperChar(C);
     return Result;
+}
+
+bool SameTextUpper(std::string_view A, std::string_view B) {
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t i = 0; i < A.size(); ++i)
+        if (UpperChar(A[i]) != UpperChar(B[i]))
+            return false;
+    return true;
 }
 
 int CountWords(const std::string& Text) {

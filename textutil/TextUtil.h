@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace textutil {
 
@@ -23,8 +24,14 @@ std::string TrimSpaces(const std::string& Text);
 std::string CleanText(const std::string& Text, int Mode);
 
 // Text with "a" to "z" in capitals. Deliberately not locale-aware: keywords are ASCII, and
-// accented letters of the text must come back exactly as they went in.
+// accented letters of the text must come back exactly as they went in. Every case-blind
+// comparison of names in this project goes through these.
 std::string UpperText(const std::string& Text);
+constexpr char UpperChar(char C) {
+    return C >= 'a' && C <= 'z' ? static_cast<char>(C - ('a' - 'A')) : C;
+}
+// Whether A and B are the same text but for the case of "a" to "z".
+bool SameTextUpper(std::string_view A, std::string_view B);
 
 // Words are the maximal runs of bytes other than ' '; a tab is an ordinary byte.
 int CountWords(const std::string& Text);

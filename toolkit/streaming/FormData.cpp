@@ -1,6 +1,7 @@
 #include "FormData.h"
 
 #include "SysUtils.h"
+#include "TextUtil.h"
 
 #include <limits>
 
@@ -108,18 +109,7 @@ bool IsIdentChar(char c) {
 } // namespace
 
 bool SameIdentText(std::string_view A, std::string_view B) {
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t i = 0; i < A.size(); ++i) {
-        char a = A[i], b = B[i];
-        if (a >= 'a' && a <= 'z')
-            a = static_cast<char>(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z')
-            b = static_cast<char>(b - 'a' + 'A');
-        if (a != b)
-            return false;
-    }
-    return true;
+    return textutil::SameTextUpper(A, B);
 }
 
 namespace {

@@ -24,42 +24,6 @@ std::uint32_t ValueToSetBits(const TFormValue& Value, const std::vector<std::str
 }
 
 namespace {
-struct TColorName {
-    TColor Color;
-    const char* Name;
-};
-constexpr TColorName ColorNames[] = {
-    {clBlack, "clBlack"},
-    {clMaroon, "clMaroon"},
-    {clGreen, "clGreen"},
-    {clOlive, "clOlive"},
-    {clNavy, "clNavy"},
-    {clPurple, "clPurple"},
-    {clTeal, "clTeal"},
-    {clGray, "clGray"},
-    {clSilver, "clSilver"},
-    {clRed, "clRed"},
-    {clLime, "clLime"},
-    {clYellow, "clYellow"},
-    {clBlue, "clBlue"},
-    {clFuchsia, "clFuchsia"},
-    {clAqua, "clAqua"},
-    {clWhite, "clWhite"},
-    {clScrollBar, "clScrollBar"},
-    {clBackground, "clBackground"},
-    {clWindow, "clWindow"},
-    {clWindowFrame, "clWindowFrame"},
-    {clMenuText, "clMenuText"},
-    {clWindowText, "clWindowText"},
-    {clHighlight, "clHighlight"},
-    {clHighlightText, "clHighlightText"},
-    {clBtnFace, "clBtnFace"},
-    {clBtnShadow, "clBtnShadow"},
-    {clGrayText, "clGrayText"},
-    {clBtnText, "clBtnText"},
-    {clBtnHighlight, "clBtnHighlight"},
-};
-
 std::string JoinNames(const std::vector<std::string>& Names) {
     std::string s;
     for (const auto& n : Names) {
@@ -77,24 +41,6 @@ bool IsOneOf(const std::string& Name, const std::vector<std::string>& Names) {
     return false;
 }
 } // namespace
-
-bool ColorToIdent(TColor Color, std::string& Ident) {
-    for (const auto& c : ColorNames)
-        if (c.Color == Color) {
-            Ident = c.Name;
-            return true;
-        }
-    return false;
-}
-
-bool IdentToColor(std::string_view Ident, TColor& Color) {
-    for (const auto& c : ColorNames)
-        if (SameIdentText(c.Name, Ident)) {
-            Color = c.Color;
-            return true;
-        }
-    return false;
-}
 
 TFormValue ColorValue(TColor Color) {
     std::string name;

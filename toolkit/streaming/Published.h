@@ -22,6 +22,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "ColorNames.h"
 #include "FormData.h"
 #include "Graphics.h"
 #include "SysUtils.h"
@@ -103,9 +104,6 @@ const std::vector<TFontPropInfo>& FontProperties();
 std::string CheckPropValue(TPropKind Kind, const std::vector<std::string>& Names,
                            const TFormValue& Value);
 
-// Colour names: clRed, clBtnFace... Unknown names and values give false.
-bool ColorToIdent(TColor Color, std::string& Ident);
-bool IdentToColor(std::string_view Ident, TColor& Color);
 // A colour as a stored value: its name where it has one, otherwise the integer.
 TFormValue ColorValue(TColor Color);
 

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Published.h"
 #include "SysUtils.h"
+#include "TextUtil.h"
 
 #include <any>
 #include <unordered_map>
@@ -105,11 +106,8 @@ struct TTarget {
 };
 
 // Component names compare without regard to case.
-std::string NameKey(std::string Name) {
-    for (char& c : Name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return Name;
+std::string NameKey(const std::string& Name) {
+    return textutil::UpperText(Name);
 }
 
 class TFormReader {
