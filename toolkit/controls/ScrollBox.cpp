@@ -1,6 +1,7 @@
 #include "ScrollBox.h"
 
 #include "Application.h"
+#include "DeferredUpdate.h"
 #include "HostWidgets.h"
 
 #include <QMouseEvent>
@@ -137,19 +138,7 @@ void TScrollBox::ChildBoundsChanged(TControl* Child) {
 
 void TScrollBox::PostRangeUpdate() {
     // At most one update waits in the queue; the bars follow a whole batch of changes at once.
-    if (FApplyPending)
-        return;
-    FApplyPending = true;
-    TComponentRef<TScrollBox> self(this);
-    QMetaObject::invokeMethod(
-        FArea,
-        [self] {
-            if (TScrollBox* box = self.Get()) {
-                box->FApplyPending = false;
-                box->UpdateScrollRange();
-            }
-        },
-        Qt::QueuedConnection);
+    PostOncePerBatch(FArea, this, &TScrollBox::FApplyPending, &TScrollBox::UpdateScrollRange);
 }
 
 TRect TScrollBox::ViewRect() const {

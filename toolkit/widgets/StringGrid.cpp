@@ -1,6 +1,7 @@
 #include "StringGrid.h"
 
 #include "Application.h"
+#include "DeferredUpdate.h"
 #include "HostWidgets.h"
 #include "SysUtils.h"
 
@@ -169,17 +170,7 @@ void TStringGrid::Changed() {
 
 void TStringGrid::ScheduleScrollRange() {
     // Many sizes are often set in a row: the bars follow once, after the last of them.
-    if (FRangePending)
-        return;
-    FRangePending = true;
-    TComponentRef<TStringGrid> self(this);
-    QMetaObject::invokeMethod(
-        FArea,
-        [self] {
-            if (TStringGrid* grid = self.Get())
-                grid->UpdateScrollRange();
-        },
-        Qt::QueuedConnection);
+    PostOncePerBatch(FArea, this, &TStringGrid::FRangePending, &TStringGrid::UpdateScrollRange);
 }
 
 void TStringGrid::SetColCount(int Value) {
