@@ -125,27 +125,39 @@ tk::TStringList ReadLines(const std::string& Input, long long MaxInput) {
     return lines;
 }
 
-std::string ReadForm(const std::string& Input, long long MaxInput) {
+std::vector<char> ReadForm(const std::string& Input, long long MaxInput) {
     TInput in(Input);
-    std::string bytes;
-    std::vector<char> piece(PieceSize);
-    // Reads one more piece; false at the end of the input.
+    std::vector<char> bytes;
+    // Reads one more piece; false at the end of the input. The bytes grow by doubling, but
+    // never past the limit, so that the most held is the limit.
     auto more = [&] {
-        const std::size_t n = in.Read(piece.data(), piece.size());
-        if (static_cast<long long>(bytes.size() + n) > MaxInput)
-            in.TooLarge("form", MaxInput);
-        bytes.append(piece.data(), n);
+        if (bytes.size() == bytes.capacity()) {
+            const auto size = static_cast<long long>(bytes.size());
+            if (size >= MaxInput) {
+                char probe;
+                if (in.Read(&probe, 1) > 0)
+                    in.TooLarge("form", MaxInput);
+                return false;
+            }
+            bytes.reserve(static_cast<std::size_t>(
+                size + std::min(MaxInput - size, std::max<long long>(size, PieceSize))));
+        }
+        const std::size_t old = bytes.size();
+        bytes.resize(std::min(bytes.capacity(), old + PieceSize));
+        const std::size_t n = in.Read(bytes.data() + old, bytes.size() - old);
+        bytes.resize(old + n);
         return n > 0;
     };
+    auto view = [&] { return std::string_view(bytes.data(), bytes.size()); };
     while (bytes.size() < tk::FormSignature.size() && more()) {
     }
-    if (!bytes.starts_with(tk::FormSignature)) {
+    if (!view().starts_with(tk::FormSignature)) {
         std::size_t first = std::string::npos;
-        while ((first = bytes.find_first_not_of(" \t\r\n")) == std::string::npos && more()) {
+        while ((first = view().find_first_not_of(" \t\r\n")) == std::string::npos && more()) {
         }
         while (first != std::string::npos && bytes.size() - first < 7 && more()) {
         }
-        const std::string_view word = std::string_view(bytes).substr(std::min(first, bytes.size()));
+        const std::string_view word = view().substr(std::min(first, bytes.size()));
         const bool object = word.size() >= 6 && tk::SameIdentText(word.substr(0, 6), "object") &&
                             (word.size() == 6 || !IsIdentChar(word[6]));
         if (!object)

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace layoutboxtool {
 
@@ -34,7 +35,7 @@ tk::TStringList ReadLines(const std::string& Input, long long MaxInput);
 // after blanks, with the word "object"; when the first bytes are neither, reading stops there
 // and what was read is returned, which is enough for the form reader to say what is wrong.
 // Raises TUsageError, naming the file, when it cannot be read or is longer than MaxInput.
-std::string ReadForm(const std::string& Input, long long MaxInput);
+std::vector<char> ReadForm(const std::string& Input, long long MaxInput);
 
 // Makes sure that descriptors 0, 1 and 2 are open, so that no file the tool opens takes one
 // of their numbers: a closed one is opened on /dev/null for the direction it is not used in,

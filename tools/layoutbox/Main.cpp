@@ -60,7 +60,8 @@ int Run(const TToolOptions& Options, const tk::TStringList& Lines) {
 int Convert(const TToolOptions& Options) {
     std::string out;
     try {
-        out = ConvertForm(ReadForm(Options.Input, Options.MaxInput));
+        const std::vector<char> form = ReadForm(Options.Input, Options.MaxInput);
+        out = ConvertForm(std::string_view(form.data(), form.size()));
     } catch (const TUsageError& e) {
         return Fail(2, e.what());
     } catch (const tk::Exception& e) {
