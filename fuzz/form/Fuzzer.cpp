@@ -64,14 +64,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::string_view in(reinterpret_cast<const char*>(Data), Size);
     const bool binary = in.substr(0, FormSignature.size()) == FormSignature;
 
+    TFormObject tree;
+    bool parsed = true;
     try {
-        const TFormObject tree = binary ? ParseFormBinary(in) : ParseFormText(in);
-        const std::string canonical = FormatFormBinary(tree);
-        if (ObjectTextToBinary(FormatFormText(tree)) != canonical)
-            Broken("binary -> text -> binary changed the bytes");
-        if (ObjectTextToBinary(ObjectBinaryToText(canonical)) != canonical)
-            Broken("canonical bytes did not survive a second conversion");
+        tree = binary ? ParseFormBinary(in) : ParseFormText(in);
     } catch (const EReadError&) {
+        parsed = false;
+    }
+    // A form that reads must store, and what it stores must read back.
+    if (parsed) {
+        try {
+            const std::string canonical = FormatFormBinary(tree);
+            if (ObjectTextToBinary(FormatFormText(tree)) != canonical)
+                Broken("binary -> text -> binary changed the bytes");
+            if (ObjectTextToBinary(ObjectBinaryToText(canonical)) != canonical)
+                Broken("canonical bytes did not survive a second conversion");
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "form fuzzer: %s\n", e.what());
+            Broken("a form that reads did not store and read back");
+        }
     }
 
     {

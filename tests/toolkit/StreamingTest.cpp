@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,6 +392,46 @@ TEST_F(Streaming, WriterRefusesWhatCannotBeStored) {
     EXPECT_THROW(WriteComponentBinary(form), EWriteError);
     label->SetName("Fine");
     EXPECT_NO_THROW(WriteComponentBinary(form));
+}
+
+TEST(FormNames, ALengthByteHoldsEveryNameOrTheFormIsRefused) {
+    // Every kind of name in a text form, at the most a length byte holds and one byte more.
+    const std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>>
+        places = {
+            {"component name", [](const std::string& N) { return "object " + N + ": TA\nend\n"; }},
+            {"class name", [](const std::string& N) { return "object A: " + N + "\nend\n"; }},
+            {"property name",
+             [](const std::string& N) { return "object A: TA\n  " + N + " = 1\nend\n"; }},
+            {"identifier",
+             [](const std::string& N) { return "object A: TA\n  P = " + N + "\nend\n"; }},
+            {"set element",
+             [](const std::string& N) { return "object A: TA\n  P = [x, " + N + "]\nend\n"; }},
+        };
+    for (const auto& [place, form] : places) {
+        SCOPED_TRACE(place);
+        const std::string fits = form("N" + std::string(254, 'a'));
+        const std::string bin = ObjectTextToBinary(fits);
+        EXPECT_EQ(ObjectBinaryToText(bin), FormatFormText(ParseFormText(fits)));
+        try {
+            ObjectTextToBinary(form("N" + std::string(255, 'a')));
+            ADD_FAILURE() << "a name of 256 bytes converted";
+        } catch (const EReadError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("at most 255 bytes"), std::string::npos) << what;
+            EXPECT_NE(what.find(place == "component name" || place == "class name" ? "at line 1"
+                                                                                   : "at line 2"),
+                      std::string::npos)
+                << what;
+        }
+    }
+    // A tree made in code is refused by the writer, never stored with a wrapped length.
+    TFormObject tree;
+    tree.ClassName = "TA";
+    tree.Name = "N" + std::string(300, 'a');
+    EXPECT_THROW(FormatFormBinary(tree), EWriteError);
+    tree.Name = "A";
+    tree.Properties.push_back({"P", TFormValue::SetOf({"x", std::string(256, 'e')})});
+    EXPECT_THROW(FormatFormBinary(tree), EWriteError);
 }
 
 // ---------------------------------------------------------------- reading components

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,8 +44,12 @@ struct TRun {
     std::string Err;
 };
 
-TRun RunTool(const QStringList& Args, const QByteArray& Stdin = {}) {
+// Runs the tool; StdoutFile, when given, takes its standard output instead of a pipe.
+TRun RunTool(const QStringList& Args, const QByteArray& Stdin = {},
+             const QString& StdoutFile = {}) {
     QProcess p;
+    if (!StdoutFile.isEmpty())
+        p.setStandardOutputFile(StdoutFile);
     p.start(QString::fromUtf8(LAYOUTBOX_TOOL), Args);
     EXPECT_TRUE(p.waitForStarted()) << "cannot start " << LAYOUTBOX_TOOL;
     if (!Stdin.isEmpty())
@@ -564,6 +569,146 @@ TEST_F(Tool, ConvertRefusesADamagedStreamNamingTheFileAndTheByte) {
         EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
         EXPECT_FALSE(QFile::exists(Q(out))) << "a refused form leaves no output";
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- hostile input and output
+
+// The one line on standard error of a refused run.
+void ExpectOneLine(const TRun& R, int Code, const std::string& Part) {
+    EXPECT_EQ(R.Code, Code) << R.Err;
+    EXPECT_NE(R.Err.find(Part), std::string::npos) << R.Err;
+    EXPECT_EQ(R.Err.rfind("layoutbox: ", 0), 0u) << R.Err;
+    EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
+}
+
+TEST_F(Tool, InputBeyondTheLimitIsRefusedNamingTheFile) {
+    // "a b" and "c" take 3 + 32 and 1 + 32 bytes: 68 in all.
+    const QString page = Q(Write("page.txt", "a b\r\nc\n"));
+    EXPECT_EQ(RunTool({"dump", page, "--max-input", "68"}).Code, 0);
+    ExpectOneLine(RunTool({"dump", page, "--max-input=67"}), 2, "'" + page.toStdString() + "'");
+    ExpectOneLine(RunTool({"dump", page, "--max-input", "0"}), 2, "--max-input");
+
+    // Endless or huge inputs end at the limit, or at the first bytes for a form.
+    ExpectOneLine(RunTool({"dump", "/dev/zero", "--max-input", "1000000"}), 2,
+                  "'/dev/zero' holds more than 1000000 bytes");
+    ExpectOneLine(
+        RunTool({"render", "/dev/zero", "--max-input", "1000000", "-o", Dir.filePath("zero.png")}),
+        2, "'/dev/zero'");
+    ExpectOneLine(RunTool({"convert", "/dev/zero"}), 2, "/dev/zero: ");
+    ExpectOneLine(RunTool({"dump", "-", "--max-input", "100000"}, QByteArray(400000, '\n')), 2,
+                  "standard input holds more than 100000 bytes");
+    QByteArray yes;
+    for (int i = 0; i < 200000; ++i)
+        yes += "y\n";
+    ExpectOneLine(RunTool({"dump", "-", "--max-input", "100000"}, yes), 2, "standard input");
+    const std::string signed_ = "TPF0" + std::string(300000, '\x01');
+    ExpectOneLine(RunTool({"convert", Q(Write("big.bin", signed_)), "--max-input", "200000"}), 2,
+                  "more than 200000 bytes");
+    const std::string blanks = std::string(300000, ' ') + "object A: TA\nend\n";
+    ExpectOneLine(RunTool({"convert", Q(Write("blank.txt", blanks)), "--max-input", "200000"}), 2,
+                  "more than 200000 bytes");
+    // A text form that opens with another word is refused at that word.
+    ExpectOneLine(
+        RunTool({"convert", Q(Write("x.txt", "\n\n  objects A: TA\n" + std::string(200000, 'x')))}),
+        2, "'object' expected, found 'objects' at line 3");
+}
+
+TEST_F(Tool, LinesAreSplitAsAStringListSplitsThem) {
+    const TRun joined = RunTool({"dump", Q(Write("a.txt", "one\r\ntwo\rthree\n\nfour"))});
+    const TRun plain = RunTool({"dump", Q(Write("b.txt", "one\ntwo\nthree\n\nfour\n"))});
+    ASSERT_EQ(joined.Code, 0) << joined.Err;
+    EXPECT_EQ(joined.Out, plain.Out);
+    EXPECT_EQ(ParseLines(plain.Out).size(), 4u);
+}
+
+TEST_F(Tool, ANameLongerThanALengthByteIsRefusedWithItsLine) {
+    const std::string form = "object Form1: TForm1\n  Left = 1\n  object " + std::string(300, 'L') +
+                             ": TLabel\n" + "  end\nend\n";
+    const std::string out = Dir.filePath("form.bin").toStdString();
+    const TRun r = RunTool({"convert", Q(Write("long.txt", form)), "-o", Q(out)});
+    ExpectOneLine(r, 2, "at line 3");
+    EXPECT_FALSE(QFile::exists(Q(out)));
+}
+
+// A page of words longer than the 4 KB that standard output keeps before it writes.
+std::string LongPage() {
+    std::string page;
+    for (int i = 0; i < 100; ++i)
+        page += "some words on line " + std::to_string(i) + "\n";
+    return page;
+}
+
+// A text form of about 20 KB.
+std::string LongForm() {
+    std::string form = "object Form1: TForm1\n";
+    for (int i = 0; i < 500; ++i)
+        form += "  object Label" + std::to_string(i) + ": TLabel\n    Left = " + std::to_string(i) +
+                "\n  end\n";
+    return form + "end\n";
+}
+
+TEST_F(Tool, AFailedWriteIsAFailure) {
+    const QString page = Q(Write("page.txt", LongPage()));
+    const QString form = Q(Write("form.txt", LongForm()));
+    ASSERT_GT(LongForm().size(), 20000u);
+    // Standard output on a full device.
+    ExpectOneLine(RunTool({"dump", page}, {}, "/dev/full"), 1, "standard output");
+    ExpectOneLine(RunTool({"dump", Q(Write("short.txt", "a\n"))}, {}, "/dev/full"), 1,
+                  "standard output");
+    ExpectOneLine(RunTool({"convert", form}, {}, "/dev/full"), 1, "standard output");
+    // An output file on a full device.
+    ExpectOneLine(RunTool({"convert", form, "-o", "/dev/full"}), 1, "'/dev/full'");
+    ExpectOneLine(RunTool({"render", page, "-o", "/dev/full"}), 1, "'/dev/full'");
+    // Standard output closed.
+    QProcess sh;
+    sh.start("/bin/sh", {"-c", "\"$0\" dump \"$1\" >&-", QString::fromUtf8(LAYOUTBOX_TOOL), page});
+    ASSERT_TRUE(sh.waitForFinished(-1));
+    EXPECT_EQ(sh.exitCode(), 1);
+    const std::string err = sh.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("layoutbox: cannot write to standard output"), std::string::npos) << err;
+}
+
+TEST_F(Tool, APageBeyondThePictureWritersLimitIsRefusedBeforeItIsDrawn) {
+    std::string page = "{lineheight=20000}\n";
+    for (int i = 0; i < 60; ++i)
+        page += "row\n";
+    const QString out = Dir.filePath("out.png");
+    Write("out.png", "the picture of before");
+    const TRun r = RunTool({"render", Q(Write("tall.txt", page)), "--width", "40", "-o", out});
+    ExpectOneLine(r, 2, "'" + Dir.filePath("tall.txt").toStdString() + "' lays out a page of ");
+    EXPECT_NE(r.Err.find(" x 1200"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("at most 1000000 pixels on a side"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadAll(out.toStdString()), "the picture of before");
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no leftovers";
+}
+
+TEST_F(Tool, OutputsReplaceWhatWasThereOnlyWhenWhole) {
+    const QString page = Q(Write("page.txt", "a b\n"));
+    const QString out = Dir.filePath("out.png");
+    Write("out.png", "old");
+    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner);
+    TRun r = RunTool({"render", page, "-o", out});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_FALSE(QImage(out).isNull());
+    EXPECT_EQ(QFile::permissions(out) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    // Through a link, the file it names is replaced and the link stays.
+    const QString target = Dir.filePath("target.bin");
+    Write("target.bin", "old");
+    const QString link = Dir.filePath("link.bin");
+    ASSERT_TRUE(QFile::link(target, link));
+    r = RunTool({"convert", Q(Write("f.txt", "object A: TA\nend\n")), "-o", link});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(ReadAll(target.toStdString()).substr(0, 4), "TPF0");
+    // A damaged form leaves the old output.
+    r = RunTool({"convert", Q(Write("bad.txt", "object A: TA\n")), "-o", target});
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(ReadAll(target.toStdString()).substr(0, 4), "TPF0");
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 6) << "no leftovers";
 }
 
 } // namespace

@@ -425,23 +425,27 @@ void TWinControl::PaintBackground(TCanvas& Canvas, const TRect& R) {
     Canvas.FillRect(R.Left, R.Top, R.Right, R.Bottom, Color());
 }
 
+void TWinControl::PaintContent(TCanvas& Canvas, const TRect& Area) {
+    QPainter& painter = Canvas.Painter();
+    PaintBackground(Canvas, Area);
+    for (TControl* c : FIndex->Query(Area)) {
+        if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0)
+            continue;
+        painter.save();
+        painter.translate(c->Left(), c->Top());
+        painter.setClipRect(0, 0, c->Width(), c->Height(), Qt::IntersectClip);
+        c->Paint(Canvas);
+        painter.restore();
+    }
+}
+
 void TWinControl::WidgetPaint(QPainter& Painter, const QRect& Exposed) {
     try {
         const int ox = ScrollOffsetX(), oy = ScrollOffsetY();
         Painter.translate(-ox, -oy);
-        const TRect area{Exposed.left() + ox, Exposed.top() + oy, Exposed.right() + 1 + ox,
-                         Exposed.bottom() + 1 + oy};
         TCanvas canvas(Painter);
-        PaintBackground(canvas, area);
-        for (TControl* c : FIndex->Query(area)) {
-            if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0)
-                continue;
-            Painter.save();
-            Painter.translate(c->Left(), c->Top());
-            Painter.setClipRect(0, 0, c->Width(), c->Height(), Qt::IntersectClip);
-            c->Paint(canvas);
-            Painter.restore();
-        }
+        PaintContent(canvas, {Exposed.left() + ox, Exposed.top() + oy, Exposed.right() + 1 + ox,
+                              Exposed.bottom() + 1 + oy});
     } catch (...) {
         Application().HandleException(this);
     }

@@ -172,6 +172,10 @@ public:
     void InvalidateRect(const TRect& ContentRect);
     // Repaints now what is pending.
     void Repaint();
+    // Paints the content rectangle Area on Canvas, whose origin is the content origin: the
+    // background, then the visible windowless children that meet Area, bottom first. Windowed
+    // children are not drawn.
+    void PaintContent(TCanvas& Canvas, const TRect& Area);
 
     // Whether the Tab key stops at this control. Off for plain windowed controls and scroll
     // boxes, on for the controls that take typing or a key press (memo, button).

@@ -3,7 +3,10 @@
 #include "Application.h"
 #include "DeferredUpdate.h"
 #include "HostWidgets.h"
+#include "SysUtils.h"
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -227,6 +230,57 @@ void TScrollBox::ClientResized() {
 void TScrollBox::BoundsChanged(const TRect& Old) {
     TWinControl::BoundsChanged(Old);
     ApplyRange();
+}
+
+// ---------------------------------------------------------------- the page as a picture
+
+TRect TScrollBox::PageRect() {
+    // The frame's inside holds the view and the bars; without bars the view would fill it.
+    const QRect inside = FArea->contentsRect();
+    return {0, 0, std::max(inside.width(), FHorz.Range()),
+            std::max(inside.height(), FVert.Range())};
+}
+
+TBitmap TScrollBox::PaintPage() {
+    // Scroll areas settle their bars over rounds of posted events: a range, the layout that it
+    // asks for, then the range of the view that the layout left. They run now, as the event
+    // loop would run them before the box is painted next.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
+    const TRect page = PageRect();
+    QImage image(page.Width(), page.Height(), QImage::Format_RGB32);
+    if (image.isNull())
+        throw Exception("cannot allocate a picture of " + std::to_string(page.Width()) + " x " +
+                        std::to_string(page.Height()) + " pixels");
+    for (int top = 0; top < page.Bottom;) {
+        const int bottom = page.Bottom - top > PageBandHeight ? top + PageBandHeight : page.Bottom;
+        const TRect area{0, top, page.Right, bottom};
+        // The band is painted through an image over its rows of the picture, so that what the
+        // painter sets up (its clipping above all) is the size of the band, not of the page.
+        QImage band(image.bits() + static_cast<qsizetype>(top) * image.bytesPerLine(),
+                    image.width(), bottom - top, image.bytesPerLine(), image.format());
+        QPainter painter(&band);
+        painter.translate(0, -top);
+        TCanvas canvas(painter);
+        PaintContent(canvas, area);
+        // Windowed children lie over the windowless ones, in the order they were added, as
+        // their widgets do on the screen; each draws the part of it in the band.
+        for (TControl* c : FWindowed) {
+            const TRect r = c->BoundsRect();
+            if (!c->Visible() || !r.Intersects(area))
+                continue;
+            // The part in the band, in the child's coordinates, goes where it lies on the page.
+            const QRect part = QRect(0, 0, r.Width(), r.Height())
+                                   .intersected(QRect(area.Left - r.Left, area.Top - r.Top,
+                                                      area.Width(), area.Height()));
+            static_cast<TWinControl*>(c)->Handle()->render(
+                &painter, QPoint(r.Left + part.left(), r.Top + part.top()), QRegion(part));
+        }
+        top = bottom;
+    }
+    TBitmap bitmap;
+    bitmap.SetImage(image);
+    return bitmap;
 }
 
 } // namespace tk

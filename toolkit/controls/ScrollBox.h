@@ -47,6 +47,15 @@ public:
     // Brings the scroll bars up to date with the children now.
     void UpdateScrollRange();
 
+    // The whole page, content pixels from (0, 0): the client area as it is without scroll
+    // bars, grown to the right and bottom edges of every child.
+    TRect PageRect();
+    // A picture of the whole page, scroll range included, drawn without resizing or showing
+    // anything: band by band, each band painting the windowless children that meet it and
+    // then the part in it of every visible windowed child on top. Raises Exception when a
+    // picture of that size cannot be allocated.
+    TBitmap PaintPage();
+
 protected:
     void ChildBoundsChanged(TControl* Child) override;
     void ChildInserted(TControl* Child) override;
@@ -60,6 +69,9 @@ private:
     TRect ViewRect() const;
     void PostRangeUpdate();
     void ApplyRange();
+
+    // Rows of the page painted at a time by PaintPage, pixels.
+    static constexpr int PageBandHeight = 512;
 
     TScrollArea* FArea;
     TControlScrollBar FHorz{*this, sbHorizontal};

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPalette>
 #include <QStringDecoder>
@@ -310,11 +313,31 @@ void TBitmap::SetImage(const QImage& Image) {
     FImage = std::make_shared<const QImage>(Image);
 }
 
-void TBitmap::SaveToFile(const std::string& FileName) const {
+void TBitmap::SaveToFile(const std::string& FileName, const std::string& Format,
+                         int Quality) const {
     const QImage empty;
     const QImage& img = FImage ? *FImage : empty;
-    if (img.isNull() || !img.save(QString::fromUtf8(FileName.c_str())))
-        throw Exception("cannot write picture '" + FileName + "'");
+    const QString name = QString::fromUtf8(FileName.c_str());
+    QFile file(name);
+    QImageWriter writer(&file, Format.empty() ? QFileInfo(name).suffix().toLatin1()
+                                              : QByteArray::fromStdString(Format));
+    writer.setQuality(Quality);
+    auto fail = [&](const QString& Why) {
+        throw Exception("cannot write picture '" + FileName + "': " + Why.toStdString());
+    };
+    if (img.isNull())
+        fail("the picture is empty");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(file.errorString());
+    // The writer's own report misses a failure in the bytes still buffered, so the file's
+    // flush and close are checked as well.
+    if (!writer.write(img))
+        fail(file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString());
+    if (!file.flush())
+        fail(file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        fail(file.errorString());
 }
 
 bool TBitmap::Empty() const {

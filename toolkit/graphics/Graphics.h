@@ -133,9 +133,13 @@ public:
     void LoadFromFile(const std::string& FileName, long long MaxPixels = 0);
     // The same for bytes in memory.
     void LoadFromData(const std::string& Bytes);
-    // Writes the picture in the format that the file name's extension names (".png",
-    // ".bmp"...); raises Exception when the file cannot be written.
-    void SaveToFile(const std::string& FileName) const;
+    // Writes the picture in Format ("PNG", "BMP"...), or when Format is empty in the format
+    // that the file name's extension names, at Quality from 0 to 100 as the format reads it
+    // (for PNG the higher, the faster and larger; 80 to 89 is the fastest compression
+    // level) or -1 for the format's default. Raises Exception when the file cannot be written
+    // whole, its last bytes and its closing included.
+    void SaveToFile(const std::string& FileName, const std::string& Format = {},
+                    int Quality = -1) const;
     bool Empty() const;
     int Width() const;
     int Height() const;

@@ -422,6 +422,11 @@ private:
             T.Text = std::string(S.substr(start, I - start));
             if (!IsFormPropertyName(T.Text))
                 Fail(Line, "an identifier expected, found " + Quoted(T.Text));
+            // Every name is a short string in the binary form.
+            if (T.Text.size() > MaxFormNameLength)
+                Fail(Line, "a name of at most " + std::to_string(MaxFormNameLength) +
+                               " bytes expected, found one of " + std::to_string(T.Text.size()) +
+                               " bytes");
         } else if ((c >= '0' && c <= '9') || c == '-' || c == '$') {
             const std::size_t start = I;
             ++I;
@@ -646,6 +651,9 @@ public:
 private:
     void Tag(TValueType T) { Out += static_cast<char>(T); }
     void Short(std::string_view S) {
+        if (S.size() > MaxFormNameLength)
+            CannotStore("the name " + Quoted(S) + " is " + std::to_string(S.size()) +
+                        " bytes long, over " + std::to_string(MaxFormNameLength));
         Out += static_cast<char>(S.size());
         Out += S;
     }

@@ -99,6 +99,9 @@ std::string FormPosition(TFormSource Source, std::size_t Pos);
 
 // The signature that opens every binary form.
 inline constexpr std::string_view FormSignature = "TPF0";
+// Bytes in a class, component or property name, an identifier or a set element at most: the
+// binary form stores each with a length byte.
+inline constexpr std::size_t MaxFormNameLength = 255;
 // Objects and lists nest at most this deep; a stream that goes deeper is refused rather than
 // allowed to exhaust the stack.
 inline constexpr int MaxFormDepth = 100;
@@ -107,9 +110,10 @@ inline constexpr int MaxFormDepth = 100;
 // where its root object ends.
 TFormObject ParseFormBinary(std::string_view Data);
 TFormObject ParseFormText(std::string_view Text);
-// Format raise EWriteError for a tree that cannot be stored (a name that is no identifier, a
-// value without a kind, nesting beyond MaxFormDepth). Binary output is canonical: each
-// integer and string in its smallest form, so binary -> text -> binary gives the same bytes.
+// Format raise EWriteError for a tree that cannot be stored (a name that is no identifier or
+// is longer than MaxFormNameLength, a value without a kind, nesting beyond MaxFormDepth). Binary
+// output is canonical: each integer and string in its smallest form, so binary -> text -> binary
+// gives the same bytes.
 std::string FormatFormBinary(const TFormObject& Root);
 std::string FormatFormText(const TFormObject& Root);
 

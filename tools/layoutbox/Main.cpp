@@ -3,6 +3,7 @@
 
 #include "Convert.h"
 #include "Dump.h"
+#include "Files.h"
 #include "Options.h"
 #include "Page.h"
 
@@ -11,11 +12,8 @@
 
 #include <QtGlobal>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,17 +26,33 @@ int Fail(int Code, const std::string& Message) {
     return Code;
 }
 
+// The exit code, once standard output is closed: output that never arrived is a failure.
+int Finish(int Code) {
+    try {
+        CloseStandardOutput();
+    } catch (const TWriteFailure& e) {
+        return Code == 0 ? Fail(1, e.what()) : Code;
+    }
+    return Code;
+}
+
 int Run(const TToolOptions& Options, const tk::TStringList& Lines) {
     std::unique_ptr<layout::TLayoutBox> box = LayOutPage(Options, Lines);
     if (Options.Command == TCommand::Dump) {
-        const std::string out = DumpChildren(*box);
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : Fail(1, "cannot write to standard output");
+        WriteStandardOutput(DumpChildren(*box));
+        return 0;
     }
-    const QImage page = RenderPage(*box);
-    if (!page.save(QString::fromStdString(Options.Output), "PNG"))
-        return Fail(1, "cannot write '" + Options.Output + "'");
-    std::printf("%s %dx%d\n", Options.Output.c_str(), page.width(), page.height());
+    const tk::TBitmap page = RenderPage(*box, Options.Input);
+    ReplaceFile(Options.Output, [&](const std::string& Name) {
+        try {
+            const TQuietStandardError quiet;
+            page.SaveToFile(Name, "PNG", PngQuality);
+        } catch (const tk::Exception& e) {
+            throw TWriteFailure("cannot write '" + Options.Output + "': " + e.what());
+        }
+    });
+    WriteStandardOutput(Options.Output + " " + std::to_string(page.Width()) + "x" +
+                        std::to_string(page.Height()) + "\n");
     return 0;
 }
 
@@ -46,23 +60,21 @@ int Run(const TToolOptions& Options, const tk::TStringList& Lines) {
 int Convert(const TToolOptions& Options) {
     std::string out;
     try {
-        out = ConvertForm(ReadBytes(Options.Input));
+        const std::vector<char> form = ReadForm(Options.Input, Options.MaxInput);
+        out = ConvertForm(std::string_view(form.data(), form.size()));
     } catch (const TUsageError& e) {
         return Fail(2, e.what());
-    } catch (const tk::EReadError& e) {
+    } catch (const tk::Exception& e) {
+        // A form that does not read, or that reads but cannot be stored in the other form.
+        if (!dynamic_cast<const tk::EReadError*>(&e) && !dynamic_cast<const tk::EWriteError*>(&e))
+            throw;
         const std::string name = Options.Input == "-" ? "standard input" : Options.Input;
         return Fail(2, name + ": " + e.what());
     }
-    if (Options.Output.empty()) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : Fail(1, "cannot write to standard output");
-    }
-    std::ofstream file(Options.Output, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file)
-        return Fail(1, "cannot write '" + Options.Output + "': " + std::strerror(errno));
+    if (Options.Output.empty())
+        WriteStandardOutput(out);
+    else
+        WriteFileBytes(Options.Output, out);
     return 0;
 }
 
@@ -71,18 +83,21 @@ int Convert(const TToolOptions& Options) {
 int main(int argc, char** argv) {
     TToolOptions options;
     tk::TStringList lines;
+    ReserveStandardDescriptors();
     try {
         options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.Help) {
-            std::fputs(HelpText, stdout);
-            return 0;
+            WriteStandardOutput(HelpText);
+            return Finish(0);
         }
         if (options.Command == TCommand::Convert)
-            return Convert(options);
+            return Finish(Convert(options));
         CheckProperties(options);
-        lines = ReadLines(options.Input);
+        lines = ReadLines(options.Input, options.MaxInput);
     } catch (const TUsageError& e) {
         return Fail(2, e.what());
+    } catch (const TWriteFailure& e) {
+        return Fail(1, e.what());
     }
 
     // The tool never shows a window: the page is measured and painted off the screen.
@@ -106,5 +121,5 @@ int main(int argc, char** argv) {
         rc = Fail(1, e.what());
     }
     tk::Application().Finalize();
-    return rc;
+    return Finish(rc);
 }

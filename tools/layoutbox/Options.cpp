@@ -1,14 +1,16 @@
 #include "Options.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace layoutboxtool {
 
 const char HelpText[] =
     "Usage: layoutbox render INPUT [-o OUT.png] [--width W] [--height H] [--set NAME=VALUE]...\n"
-    "                        [--base DIR]\n"
+    "                        [--base DIR] [--max-input BYTES]\n"
     "       layoutbox dump INPUT [--width W] [--height H] [--set NAME=VALUE]... [--base DIR]\n"
-    "       layoutbox convert INPUT [-o OUTPUT]\n"
+    "                      [--max-input BYTES]\n"
+    "       layoutbox convert INPUT [-o OUTPUT] [--max-input BYTES]\n"
     "\n"
     "Lays the markup lines of INPUT out in a layout box, as the demo's \"Set text to\n"
     "LayoutBox\" does, in the demo's font (System, height -13).\n"
@@ -45,12 +47,21 @@ const char HelpText[] =
     "                         icon glyphs \"sound\" and \"help\" find DIR/sound.bmp and\n"
     "                         DIR/help.bmp (default: the folder of INPUT, or the current\n"
     "                         folder for standard input)\n"
+    "  --max-input BYTES      the most input read (default 268435456, 256 MB): a form's\n"
+    "                         bytes, or the bytes of the markup lines with 32 counted for\n"
+    "                         each line; a longer INPUT is refused\n"
     "  -h, --help             show this text\n"
     "\n"
     "Options take their value as the next argument or after \"=\" (--width=400).\n"
     "\n"
-    "Exit status: 0 done; 1 the picture or form could not be written or the layout\n"
-    "failed; 2 a bad command line, an unreadable INPUT or a damaged form.\n";
+    "A picture is at most 100000000 pixels and at most 1000000 pixels on a side (the\n"
+    "PNG writer's limit); a larger page is refused before it is drawn. Every file is\n"
+    "written under a new name in its folder and renamed into place when whole, so a\n"
+    "failed write leaves what was there.\n"
+    "\n"
+    "Exit status: 0 done; 1 the picture, form or standard output could not be written\n"
+    "or the layout failed; 2 a bad command line, an unreadable, too long or damaged\n"
+    "INPUT, or a page too large to picture.\n";
 
 namespace {
 
@@ -65,6 +76,20 @@ int ParseSize(const std::string& Option, const std::string& Value) {
     if (used == 0 || used != Value.size() || n < 1 || n > 32767)
         throw TUsageError(Option + " needs a whole number of pixels from 1 to 32767, not '" +
                           Value + "'");
+    return n;
+}
+
+long long ParseByteCount(const std::string& Option, const std::string& Value) {
+    std::size_t used = 0;
+    long long n = 0;
+    try {
+        n = std::stoll(Value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != Value.size() || n < 1 ||
+        !std::isdigit(static_cast<unsigned char>(Value[0])))
+        throw TUsageError(Option + " needs a whole number of bytes from 1 up, not '" + Value + "'");
     return n;
 }
 
@@ -93,7 +118,8 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
             inlineValue = true;
         }
         const bool known = arg == "-o" || arg == "--output" || arg == "--width" ||
-                           arg == "--height" || arg == "--set" || arg == "--base";
+                           arg == "--height" || arg == "--set" || arg == "--base" ||
+                           arg == "--max-input";
         if (!known)
             throw TUsageError("unknown option '" + arg + "' (see --help)");
         if (!inlineValue) {
@@ -101,7 +127,7 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
                 throw TUsageError("option '" + arg + "' needs a value");
             value = Args[++i];
         }
-        if (arg != "-o" && arg != "--output" && layoutOption.empty())
+        if (arg != "-o" && arg != "--output" && arg != "--max-input" && layoutOption.empty())
             layoutOption = arg;
         if (arg == "-o" || arg == "--output") {
             if (value.empty())
@@ -112,6 +138,8 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
             o.Width = ParseSize(arg, value);
         } else if (arg == "--height") {
             o.Height = ParseSize(arg, value);
+        } else if (arg == "--max-input") {
+            o.MaxInput = ParseByteCount(arg, value);
         } else if (arg == "--set") {
             const auto eq = value.find('=');
             if (eq == std::string::npos || eq == 0)

@@ -14,6 +14,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Input beyond this many bytes is refused unless --max-input raises the limit: 256 MB.
+constexpr long long DefaultMaxInput = 256LL << 20;
+
 enum class TCommand { Render, Dump, Convert };
 
 struct TToolOptions {
@@ -25,6 +28,7 @@ struct TToolOptions {
     int Height = 129;
     std::vector<std::pair<std::string, std::string>> Sets; // --set NAME=VALUE, in order
     std::string Base;                                      // empty means the folder of Input
+    long long MaxInput = DefaultMaxInput; // --max-input: bytes read at most (see Files.h)
 };
 
 // Reads the arguments after the program name. Raises TUsageError.

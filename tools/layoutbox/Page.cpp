@@ -1,16 +1,12 @@
 #include "Page.h"
 
+#include "Files.h"
 #include "SysUtils.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QWidget>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string_view>
 
 namespace layoutboxtool {
@@ -171,32 +167,6 @@ std::string ResolveBitmapName(const std::string& Base, const std::string& FileNa
     return path.string();
 }
 
-std::string ReadBytes(const std::string& Input) {
-    std::string bytes;
-    if (Input == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad())
-            throw TUsageError("cannot read standard input");
-    } else {
-        std::error_code ec;
-        if (std::filesystem::is_directory(Input, ec))
-            throw TUsageError("cannot read '" + Input + "': it is a folder");
-        std::ifstream in(Input, std::ios::binary);
-        if (!in)
-            throw TUsageError("cannot read '" + Input + "': " + std::strerror(errno));
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad())
-            throw TUsageError("cannot read '" + Input + "': " + std::strerror(errno));
-    }
-    return bytes;
-}
-
-TStringList ReadLines(const std::string& Input) {
-    TStringList lines;
-    lines.SetText(ReadBytes(Input));
-    return lines;
-}
-
 std::unique_ptr<TLayoutBox> LayOutPage(const TToolOptions& Options, const TStringList& Lines) {
     auto box = std::make_unique<TLayoutBox>(nullptr);
     box->SetFont(DemoFont());
@@ -215,31 +185,19 @@ std::unique_ptr<TLayoutBox> LayOutPage(const TToolOptions& Options, const TStrin
     return box;
 }
 
-QImage RenderPage(TLayoutBox& Box) {
-    auto* area = static_cast<QAbstractScrollArea*>(Box.Handle());
-    const int frame = 2 * area->frameWidth();
-    const long long width = std::max<long long>(Box.Width() - frame, Box.HorzScrollBar().Range());
-    const long long height = std::max<long long>(Box.Height() - frame, Box.VertScrollBar().Range());
-    if (width * height > MaxPagePixels || width + frame > QWIDGETSIZE_MAX ||
-        height + frame > QWIDGETSIZE_MAX)
-        throw std::runtime_error("the page is " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " pixels, too large to picture");
-    // A picture of the whole page has no use for scroll bars; turned off, they leave the view
-    // all of the box's inside, which is what the new size counts on.
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Box.SetBounds(Box.Left(), Box.Top(), static_cast<int>(width) + frame,
-                  static_cast<int>(height) + frame);
-    QApplication::processEvents();
-    QWidget* view = Box.ClientWidget();
-    if (view->width() != width || view->height() != height)
-        throw std::runtime_error("the box shows " + std::to_string(view->width()) + " x " +
-                                 std::to_string(view->height()) + " pixels of a page of " +
-                                 std::to_string(width) + " x " + std::to_string(height));
-    QImage image(view->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    view->render(&image);
-    return image;
+TBitmap RenderPage(TLayoutBox& Box, const std::string& Input) {
+    const TRect page = Box.PageRect();
+    const long long width = page.Width(), height = page.Height();
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width > MaxPngSide || height > MaxPngSide)
+        throw TUsageError(InputName(Input) + " lays out a page of " + size +
+                          " pixels: a PNG picture is at most " + std::to_string(MaxPngSide) +
+                          " pixels on a side");
+    if (width * height > MaxPagePixels)
+        throw TUsageError(InputName(Input) + " lays out a page of " + size +
+                          " pixels: a picture is at most " + std::to_string(MaxPagePixels) +
+                          " pixels");
+    return Box.PaintPage();
 }
 
 } // namespace layoutboxtool

@@ -5,8 +5,6 @@
 
 #include "Layout.h"
 
-#include <QImage>
-
 #include <memory>
 #include <string>
 
@@ -27,11 +25,6 @@ void CheckProperties(const TToolOptions& Options);
 // name without extension gets ".bmp" when that file exists.
 std::string ResolveBitmapName(const std::string& Base, const std::string& FileName);
 
-// The input's bytes, and its lines. Raise TUsageError, naming the file, when it cannot be
-// read; "-" is standard input.
-std::string ReadBytes(const std::string& Input);
-tk::TStringList ReadLines(const std::string& Input);
-
 // A box of the options' size in the demo's font, with the options' properties and bitmap
 // folder, laid out from Lines. It is shown on the (offscreen) screen, as a page needs to be
 // for its widgets to take their sizes.
@@ -40,10 +33,18 @@ std::unique_ptr<layout::TLayoutBox> LayOutPage(const TToolOptions& Options,
 
 // Pictures larger than this many pixels are refused rather than allocated.
 constexpr long long MaxPagePixels = 100'000'000;
+// The most pixels on either side of a picture that the PNG writer takes (libpng's limit on
+// width and height).
+constexpr int MaxPngSide = 1'000'000;
 
-// The whole page: the box's client area as it is without scroll bars, grown to the right and
-// bottom edges of everything the layout placed. The box is resized to show it all; nothing on
-// the page moves. Raises std::runtime_error for a page too large to picture.
-QImage RenderPage(layout::TLayoutBox& Box);
+// The PNG writer's quality for pages: the fastest compression level. A page is mostly blank
+// rows, which pack nearly as small at that level as at the default.
+constexpr int PngQuality = 80;
+
+// A picture of the whole page: the box's client area as it is without scroll bars, grown to
+// the right and bottom edges of everything the layout placed. The box keeps its size. A page
+// beyond MaxPagePixels or MaxPngSide raises TUsageError, naming Input, before anything is
+// drawn.
+tk::TBitmap RenderPage(layout::TLayoutBox& Box, const std::string& Input);
 
 } // namespace layoutboxtool
