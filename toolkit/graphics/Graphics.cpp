@@ -349,6 +349,14 @@ int TBitmap::Width() const {
 int TBitmap::Height() const {
     return Empty() ? 0 : FImage->height();
 }
+const std::uint32_t* TBitmap::ScanLine(int Y) const {
+    if (Empty() || Y < 0 || Y >= FImage->height())
+        return nullptr;
+    const QImage::Format f = FImage->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32)
+        return nullptr;
+    return reinterpret_cast<const std::uint32_t*>(FImage->constScanLine(Y));
+}
 void TBitmap::Clear() {
     FImage.reset();
 }

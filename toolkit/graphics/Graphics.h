@@ -143,6 +143,9 @@ public:
     bool Empty() const;
     int Width() const;
     int Height() const;
+    // Row Y of a picture held as 32-bit pixels, each 0xAARRGGBB in the machine's byte order
+    // (the pictures that pages are painted into); null for any other picture or row.
+    const std::uint32_t* ScanLine(int Y) const;
     void Clear();
     const QImage* Image() const { return FImage.get(); }
     void SetImage(const QImage& Image);

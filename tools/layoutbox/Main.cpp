@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "Options.h"
 #include "Page.h"
+#include "Png.h"
 
 #include "Application.h"
 #include "SysUtils.h"
@@ -46,7 +47,7 @@ int Run(const TToolOptions& Options, const tk::TStringList& Lines) {
     ReplaceFile(Options.Output, [&](const std::string& Name) {
         try {
             const TQuietStandardError quiet;
-            page.SaveToFile(Name, "PNG", PngQuality);
+            WritePagePng(page, Name);
         } catch (const tk::Exception& e) {
             throw TWriteFailure("cannot write '" + Options.Output + "': " + e.what());
         }

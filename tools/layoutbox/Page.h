@@ -37,10 +37,6 @@ constexpr long long MaxPagePixels = 100'000'000;
 // width and height).
 constexpr int MaxPngSide = 1'000'000;
 
-// The PNG writer's quality for pages: the fastest compression level. A page is mostly blank
-// rows, which pack nearly as small at that level as at the default.
-constexpr int PngQuality = 80;
-
 // A picture of the whole page: the box's client area as it is without scroll bars, grown to
 // the right and bottom edges of everything the layout placed. The box keeps its size. A page
 // beyond MaxPagePixels or MaxPngSide raises TUsageError, naming Input, before anything is
