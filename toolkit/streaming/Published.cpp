@@ -42,6 +42,41 @@ bool IsOneOf(const std::string& Name, const std::vector<std::string>& Names) {
 }
 } // namespace
 
+TFormValue PropValueFromText(TPropKind Kind, const std::vector<std::string>& Names,
+                             const std::string& Text) {
+    TFormValue value = TFormValue::Str(Text);
+    switch (Kind) {
+    case TPropKind::pkInteger:
+    case TPropKind::pkColor:
+        try {
+            value = TFormValue::Int(StrToInt(Text));
+        } catch (const EConvertError&) {
+            value = TFormValue::Ident(Text);
+        }
+        break;
+    case TPropKind::pkBoolean:
+        if (SameIdentText(Text, "True") || Text == "1")
+            value = TFormValue::Bool(true);
+        else if (SameIdentText(Text, "False") || Text == "0")
+            value = TFormValue::Bool(false);
+        break;
+    case TPropKind::pkEnum:
+        value = TFormValue::Ident(Text);
+        break;
+    case TPropKind::pkText:
+        break;
+    case TPropKind::pkSet:
+    case TPropKind::pkFont:
+    case TPropKind::pkStrings:
+    case TPropKind::pkEvent:
+        throw EConvertError("a value that cannot be written as text");
+    }
+    const std::string expected = CheckPropValue(Kind, Names, value);
+    if (!expected.empty())
+        throw EConvertError(expected);
+    return value;
+}
+
 TFormValue ColorValue(TColor Color) {
     std::string name;
     return ColorToIdent(Color, name) ? TFormValue::Ident(name) : TFormValue::Int(Color);

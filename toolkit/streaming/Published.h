@@ -104,6 +104,13 @@ const std::vector<TFontPropInfo>& FontProperties();
 std::string CheckPropValue(TPropKind Kind, const std::vector<std::string>& Names,
                            const TFormValue& Value);
 
+// A value of Kind written as a person types it on a command line: an integer in decimal or
+// "$" hexadecimal, True or False (or 1 and 0), a colour by name (clRed) or number, an
+// enumerator by name, a text as it stands. Raises EConvertError with what the kind expects
+// ("an integer") as its message; a font, a string list or an event cannot be written so.
+TFormValue PropValueFromText(TPropKind Kind, const std::vector<std::string>& Names,
+                             const std::string& Text);
+
 // A colour as a stored value: its name where it has one, otherwise the integer.
 TFormValue ColorValue(TColor Color);
 

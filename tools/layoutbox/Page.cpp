@@ -1,13 +1,13 @@
 #include "Page.h"
 
 #include "Files.h"
+#include "Published.h"
 #include "SysUtils.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <filesystem>
-#include <string_view>
 
 namespace layoutboxtool {
 
@@ -24,121 +24,30 @@ TFont DemoFont() {
 
 namespace {
 
-std::string Upper(std::string S) {
-    for (char& c : S)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return S;
-}
-
-struct TNamedColor {
-    std::string_view Name;
-    TColor Color;
-};
-
-constexpr TNamedColor ColorNames[] = {
-    {"CLBLACK", clBlack},
-    {"CLMAROON", clMaroon},
-    {"CLGREEN", clGreen},
-    {"CLOLIVE", clOlive},
-    {"CLNAVY", clNavy},
-    {"CLPURPLE", clPurple},
-    {"CLTEAL", clTeal},
-    {"CLGRAY", clGray},
-    {"CLSILVER", clSilver},
-    {"CLRED", clRed},
-    {"CLLIME", clLime},
-    {"CLYELLOW", clYellow},
-    {"CLBLUE", clBlue},
-    {"CLFUCHSIA", clFuchsia},
-    {"CLAQUA", clAqua},
-    {"CLWHITE", clWhite},
-    {"CLSCROLLBAR", clScrollBar},
-    {"CLBACKGROUND", clBackground},
-    {"CLWINDOW", clWindow},
-    {"CLWINDOWFRAME", clWindowFrame},
-    {"CLMENUTEXT", clMenuText},
-    {"CLWINDOWTEXT", clWindowText},
-    {"CLHIGHLIGHT", clHighlight},
-    {"CLHIGHLIGHTTEXT", clHighlightText},
-    {"CLBTNFACE", clBtnFace},
-    {"CLBTNSHADOW", clBtnShadow},
-    {"CLGRAYTEXT", clGrayText},
-    {"CLBTNTEXT", clBtnText},
-    {"CLBTNHIGHLIGHT", clBtnHighlight},
-};
-
-int ReadInteger(const std::string& Name, const std::string& Value) {
-    try {
-        return StrToInt(Value);
-    } catch (const EConvertError&) {
-        throw TUsageError("--set " + Name + " needs an integer, not '" + Value + "'");
-    }
-}
-
-TColor ReadColor(const std::string& Name, const std::string& Value) {
-    const std::string key = Upper(Value);
-    for (const auto& named : ColorNames)
-        if (key == named.Name)
-            return named.Color;
-    try {
-        return StrToInt(Value);
-    } catch (const EConvertError&) {
-        throw TUsageError("--set " + Name +
-                          " needs a colour (a number or a name such as clRed), not '" + Value +
-                          "'");
-    }
-}
-
-bool ReadBoolean(const std::string& Name, const std::string& Value) {
-    const std::string key = Upper(Value);
-    if (key == "TRUE" || key == "1")
-        return true;
-    if (key == "FALSE" || key == "0")
-        return false;
-    throw TUsageError("--set " + Name + " needs True or False, not '" + Value + "'");
-}
-
-} // namespace
-
-namespace {
-
-// The property's write, with its value read; Box may be null to only read the value.
+// The property's write, with its value read; Box may be null to only read the value. Names,
+// kinds and write rules come from the box's published properties, its events left out.
 void WriteProperty(TLayoutBox* Box, const std::string& Name, const std::string& Value) {
-    const std::string key = Upper(Name);
-    if (key == "LEFTMARGIN") {
-        const int v = ReadInteger(Name, Value);
-        if (Box)
-            Box->SetLeftMargin(v);
-    } else if (key == "TOPMARGIN") {
-        const int v = ReadInteger(Name, Value);
-        if (Box)
-            Box->SetTopMargin(v);
-    } else if (key == "LINEHEIGHT") {
-        const int v = ReadInteger(Name, Value);
-        if (Box)
-            Box->SetLineHeight(v);
-    } else if (key == "SELCOLOR") {
-        const TColor v = ReadColor(Name, Value);
-        if (Box)
-            Box->SetSelColor(v);
-    } else if (key == "NONSELCOLOR") {
-        const TColor v = ReadColor(Name, Value);
-        if (Box)
-            Box->SetNonSelColor(v);
-    } else if (key == "SELECTENABLE") {
-        const bool v = ReadBoolean(Name, Value);
-        if (Box)
-            Box->SetSelectEnable(v);
-    } else if (key == "CLICKENABLE") {
-        const bool v = ReadBoolean(Name, Value);
-        if (Box)
-            Box->SetClickEnable(v);
-    } else {
-        throw TUsageError("--set: the box has no property '" + Name +
-                          "' (LeftMargin, TopMargin, LineHeight, SelColor, NonSelColor, "
-                          "SelectEnable, ClickEnable)");
+    layout::RegisterLayoutClasses();
+    const TClassInfo* info = FindClassInfo(typeid(TLayoutBox));
+    const TPropInfo* prop = nullptr;
+    std::string known;
+    for (const TPropInfo& p : info->OwnProperties()) {
+        if (p.Kind == TPropKind::pkEvent)
+            continue;
+        known += (known.empty() ? "" : ", ") + p.Name;
+        if (SameIdentText(p.Name, Name))
+            prop = &p;
     }
+    if (!prop)
+        throw TUsageError("--set: the box has no property '" + Name + "' (" + known + ")");
+    TFormValue value;
+    try {
+        value = PropValueFromText(prop->Kind, prop->Names, Value);
+    } catch (const EConvertError& e) {
+        throw TUsageError("--set " + prop->Name + " needs " + e.what() + ", not '" + Value + "'");
+    }
+    if (Box)
+        prop->Set(*Box, value);
 }
 
 } // namespace
