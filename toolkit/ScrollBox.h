@@ -53,6 +53,7 @@ protected:
     void ChildRemoved(TControl* Child) override;
     void ClientResized() override;
     void BoundsChanged(const TRect& Old) override;
+    void WidgetDestroyed() override { FArea = nullptr; }
 
 private:
     friend class TControlScrollBar;
@@ -61,7 +62,7 @@ private:
     void PostRangeUpdate();
     void ApplyRange();
 
-    TScrollArea* FArea;
+    TScrollArea* FArea; // null once Qt has deleted the widget
     TControlScrollBar FHorz{*this, sbHorizontal};
     TControlScrollBar FVert{*this, sbVertical};
     // Right and bottom edges of the content, content pixels. They grow in O(1) as children
