@@ -5,6 +5,7 @@
 #include "Dump.h"
 #include "Options.h"
 #include "Page.h"
+#include "View.h"
 
 #include "Application.h"
 #include "SysUtils.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
         if (options.Command == TCommand::Convert)
             return Convert(options);
         CheckProperties(options);
+        if (options.Command == TCommand::View)
+            return RunView(options, argc, argv);
         lines = ReadLines(options.Input);
     } catch (const TUsageError& e) {
         return Fail(2, e.what());

@@ -14,7 +14,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class TCommand { Render, Dump, Convert };
+enum class TCommand { Render, Dump, Convert, View };
 
 struct TToolOptions {
     bool Help = false;
