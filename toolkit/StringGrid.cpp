@@ -165,7 +165,7 @@ QWidget* TStringGrid::ClientWidget() const {
 
 void TStringGrid::UpdateView() {
     if (FArea)
-        UpdateView();
+        FArea->viewport()->update();
 }
 
 int TStringGrid::ViewWidth() const {
