@@ -6,6 +6,8 @@
 #   ROUTE=deb           cpack -G DEB in the build, its contents listed and checked, unpacked
 #                       with dpkg-deb -x and the program built against the unpacked tree
 #   ROUTE=readme        every C++ and CMake block of README.md, against PREFIX
+#   ROUTE=defaults      LayoutBox configured on its own without options: a Release build with
+#                       its tests
 cmake_minimum_required(VERSION 3.21)
 foreach(var ROUTE WORK_DIR SOURCE_DIR BUILD_DIR GENERATOR CXX_COMPILER)
     if(NOT DEFINED ${var})
@@ -99,6 +101,20 @@ elseif(ROUTE STREQUAL "deb")
     expect_files(${tree}/usr)
     step("layoutbox --help from the package" ${tree}/usr/bin/layoutbox --help)
     build_consumer(deb -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${tree}/usr)
+elseif(ROUTE STREQUAL "defaults")
+    set(build ${WORK_DIR}/defaults)
+    file(REMOVE_RECURSE ${build})
+    step("configure LayoutBox without options" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build}
+         -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+    file(STRINGS ${build}/CMakeCache.txt cache
+         REGEX "^(CMAKE_BUILD_TYPE|LAYOUTBOX_BUILD_TESTS|LAYOUTBOX_BUILD_BENCH):")
+    set(expected "CMAKE_BUILD_TYPE:STRING=Release" "LAYOUTBOX_BUILD_BENCH:BOOL=ON"
+                 "LAYOUTBOX_BUILD_TESTS:BOOL=ON")
+    list(SORT cache)
+    if(NOT cache STREQUAL expected)
+        message(FATAL_ERROR "configured on its own: ${cache}; expected ${expected}")
+    endif()
+    file(REMOVE_RECURSE ${build})
 elseif(ROUTE STREQUAL "readme")
     include(${SOURCE_DIR}/tests/install/ReadmeBlocks.cmake)
 else()
