@@ -1,26 +1,13 @@
-# cmake --install: the component's libraries, their public headers and a package file, so that
-# another project's find_package(LayoutBox) and target_link_libraries(app LayoutBox::layout)
-# work.
-include(GNUInstallDirs)
+# cmake --install and cpack: the libraries, their public headers (under include/LayoutBox/, put
+# there by layoutbox_public_headers), a package file for find_package(LayoutBox), the layoutbox
+# tool and the license.
 include(CMakePackageConfigHelpers)
 
 set(LAYOUTBOX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/LayoutBox)
 
-install(TARGETS textutil toolkit layout EXPORT LayoutBoxTargets
+install(TARGETS textutil toolkit layout layoutbox_qt EXPORT LayoutBoxTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-
-# The toolkit's own Qt-facing headers (toolkit/private) stay private: nothing above the
-# toolkit sees Qt.
-file(GLOB toolkit_headers ${PROJECT_SOURCE_DIR}/toolkit/Toolkit.h
-     ${PROJECT_SOURCE_DIR}/toolkit/core/*.h ${PROJECT_SOURCE_DIR}/toolkit/graphics/*.h
-     ${PROJECT_SOURCE_DIR}/toolkit/controls/*.h ${PROJECT_SOURCE_DIR}/toolkit/widgets/*.h
-     ${PROJECT_SOURCE_DIR}/toolkit/streaming/*.h)
-install(FILES ${toolkit_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutbox/toolkit)
-install(FILES ${PROJECT_SOURCE_DIR}/layout/Layout.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutbox/layout)
-install(FILES ${PROJECT_SOURCE_DIR}/textutil/TextUtil.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/layoutbox/textutil)
 
 install(EXPORT LayoutBoxTargets NAMESPACE LayoutBox:: DESTINATION ${LAYOUTBOX_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/LayoutBoxConfig.cmake.in
@@ -32,4 +19,23 @@ install(FILES ${PROJECT_BINARY_DIR}/LayoutBoxConfig.cmake
     ${PROJECT_BINARY_DIR}/LayoutBoxConfigVersion.cmake
     DESTINATION ${LAYOUTBOX_CMAKE_DIR})
 
-install(TARGETS layoutbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET layoutbox)
+    install(TARGETS layoutbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# cpack -G DEB: one package with all of the above.
+set(CPACK_PACKAGE_NAME layoutbox-dev)
+set(CPACK_PACKAGE_VENDOR "the LayoutBox developers")
+set(CPACK_PACKAGE_CONTACT "the LayoutBox developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY LayoutBox)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-dev (>= 6.2)")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -2,7 +2,7 @@
 //
 //     auto* box = new layout::TLayoutBox(form);
 //     box->SetParent(form);
-//     box->Lines().Add("Put your {fontcolor=red}text{fontcolor=n} here.");
+//     box->Lines().Add("Put your {fontcolor=red}text {fontcolor=n}here.");
 //     box->OnWordClick = [](tk::TObject*, tk::TMouseButton, tk::TShiftState, int, int,
 //                           const std::string& word) { /* ... */ };
 //     box->BuildLayout();
@@ -105,6 +105,9 @@ public:
 
     // Not published: called between the pass's steps when assigned.
     TLayoutStepEvent OnLayoutStep;
+    // Not published: called after a word label on this box was selected or deselected, by a
+    // press or by SetSelected, when assigned.
+    std::function<void(TLayoutLabel* Label)> OnSelectionChange;
 
     // Element builders, called by the pass. Each creates its control(s) with the box as owner
     // and parent, places them once and returns what the cursor moves by.

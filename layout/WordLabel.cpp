@@ -40,6 +40,10 @@ void TLayoutLabel::SetSelected(bool Value) {
         SetTransparent(true);
         SetColor(FNonSelColor);
     }
+    // From a copy: the handler may free the label or the box.
+    if (auto* box = dynamic_cast<TLayoutBox*>(Parent()))
+        if (const auto handler = box->OnSelectionChange)
+            handler(this);
 }
 
 void TLayoutLabel::HandleClick() {
@@ -49,8 +53,12 @@ void TLayoutLabel::HandleClick() {
 }
 
 void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    // The base step, which raises OnMouseDown, is not run.
+    // The base step, which raises OnMouseDown, is not run. A selection handler may free the
+    // label.
+    TComponentRef<TLayoutLabel> self(this);
     HandleClick();
+    if (!self)
+        return;
     auto* box = dynamic_cast<TLayoutBox*>(Parent());
     if (!box)
         return;

@@ -17,7 +17,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DLAYOUTBOX_FUZZ=ON >/dev/null
+    -DLAYOUTBOX_FUZZ=ON -DLAYOUTBOX_BUILD_PROGRAMS=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)"
 
 export QT_QPA_PLATFORM=offscreen

@@ -10,11 +10,12 @@ deadline only so that a broken build fails instead of hanging."""
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+from xserver import Failure, start_session, wait_for
 
 SAMPLE = [
     "Put your text here.",
@@ -29,10 +30,6 @@ BUTTON2 = (272, 104, 121, 33)
 MEMO = (24, 8, 369, 89)
 
 CL_RED = 0x0000FF
-
-
-class Failure(Exception):
-    pass
 
 
 def run(args, env, timeout=60, **kw):
@@ -86,35 +83,6 @@ def is_dark(p):
 def click(window, rect, env):
     x, y = rect[0] + rect[2] // 2, rect[1] + rect[3] // 2
     run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], env)
-
-
-def wait_for(what, test, deadline=30.0):
-    end = time.monotonic() + deadline
-    while True:
-        result = test()
-        if result:
-            return result
-        if time.monotonic() > end:
-            raise Failure("gave up waiting for " + what)
-        time.sleep(0.1)
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-dpi", "96",
-         "-nolisten", "tcp"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                xvfb.kill()
-                raise Failure("Xvfb did not start")
-            number += chunk
-    return xvfb, ":" + number.decode().strip()
 
 
 def expected_layout(layoutbox, env):
@@ -188,17 +156,7 @@ def main():
                              "auto: check the groove wherever the layout has a rule")
     args = parser.parse_args()
 
-    for tool in ("Xvfb", "xdotool", "import", "convert", "xprop"):
-        if not shutil.which(tool):
-            raise Failure(tool + " is missing: run scripts/install-deps.sh")
-
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-    env.pop("WAYLAND_DISPLAY", None)
-    if "ASAN_OPTIONS" in env:
-        # The X keyboard library strndup()s a buffer that has no terminating zero; strndup
-        # stops at its bound, which strict string checking does not take into account.
-        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+    xvfb, env = start_session(("xdotool", "import", "convert", "xprop"))
     log = tempfile.TemporaryFile()
     demo = None
     picture = None

@@ -208,6 +208,17 @@ void THostWidget::resizeEvent(QResizeEvent*) {
     Dispatch(Host, [&](TWinControl* c) { c->WidgetResized(); });
 }
 
+THostState::~THostState() {
+    // Only a widget that Qt deletes still has its control here: the control's own release
+    // clears it first.
+    if (TWinControl* control = Control) {
+        Control = nullptr;
+        control->FWidget = nullptr;
+        control->FHostState = nullptr;
+        control->WidgetDestroyed();
+    }
+}
+
 void ReleaseHostWidget(QWidget* Widget, THostState* State) {
     if (!Widget)
         return;
@@ -279,17 +290,23 @@ void TWinControl::InsertControl(TControl* Control) {
     FControls.push_back(Control);
     if (Control->IsWindowed()) {
         auto* w = static_cast<TWinControl*>(Control);
-        w->FWidget->setParent(ClientWidget());
-        PlaceChildWidget(Control);
-        // Qt hides it with its parent; an explicit hide here would outlast the parent's show.
-        w->FWidget->setVisible(Control->Visible());
+        if (w->FWidget && ClientWidget()) {
+            w->FWidget->setParent(ClientWidget());
+            PlaceChildWidget(Control);
+            // Qt hides it with its parent; an explicit hide here would outlast the parent's
+            // show.
+            w->FWidget->setVisible(Control->Visible());
+        } else if (w->FWidget) {
+            // A parent whose widget Qt has deleted has nowhere to show it.
+            w->FWidget->hide();
+        }
         FTabList.push_back(w);
         // A number given before the control had a parent is its place now. Otherwise the
         // control goes last, which only needs it linked behind the one before: a page that
         // adds many windowed children stays linear.
         if (Control->FTabOrder >= 0)
             MoveInTabList(w, Control->FTabOrder);
-        else if (FTabList.size() >= 2)
+        else if (FTabList.size() >= 2 && FTabList[FTabList.size() - 2]->FWidget && w->FWidget)
             QWidget::setTabOrder(FTabList[FTabList.size() - 2]->FWidget, w->FWidget);
     } else {
         FIndex->Add(Control);

@@ -155,7 +155,9 @@ public:
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* Controls(int Index) const { return FControls.at(Index); }
 
-    // The outer widget. Children's widgets live in ClientWidget().
+    // The outer widget. Children's widgets live in ClientWidget(). A Qt program may put it
+    // into its own widgets: when Qt deletes it with its Qt parent, the control lets it go and
+    // Handle() is null from then on; when the control is freed first, it frees its widget.
     QWidget* Handle() const { return FWidget; }
     virtual QWidget* ClientWidget() const { return FWidget; }
     // The content point shown at the client widget's top-left corner.
@@ -198,6 +200,9 @@ protected:
     virtual void ChildRemoved(TControl* Child) {}
     virtual void ChildTagChanged(TControl* Child, int OldTag) {}
     virtual void ClientResized() {}
+    // Qt deleted the widget; Handle() is null already. Derived controls drop what they hold of
+    // it and must not reach it again.
+    virtual void WidgetDestroyed() {}
     void FontChanged() override;
     void BoundsChanged(const TRect& Old) override;
     void VisibleChanged() override;
@@ -206,6 +211,7 @@ protected:
 
 private:
     friend class TControl;
+    friend struct THostState;
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
     void ControlMoved(TControl* Control, const TRect& Old);

@@ -62,13 +62,15 @@ void TForm::BoundsChanged(const TRect&) {
     // The window is placed by its client area, inside the form's own frame. A window manager
     // draws a frame of its own around that, of whatever size it likes, which the bounds
     // never see: they read back as they were set.
-    Handle()->setGeometry(Left() + BorderWidth, Top() + BorderWidth + CaptionHeight,
-                          std::max(0, Width() - 2 * BorderWidth),
-                          std::max(0, Height() - 2 * BorderWidth - CaptionHeight));
+    if (QWidget* w = Handle())
+        w->setGeometry(Left() + BorderWidth, Top() + BorderWidth + CaptionHeight,
+                       std::max(0, Width() - 2 * BorderWidth),
+                       std::max(0, Height() - 2 * BorderWidth - CaptionHeight));
 }
 
 void TForm::VisibleChanged() {
-    Handle()->setVisible(Visible());
+    if (QWidget* w = Handle())
+        w->setVisible(Visible());
 }
 
 void TForm::Close() {
@@ -83,6 +85,8 @@ void TForm::WindowClosed() {
 }
 
 void TForm::WindowGeometryChanged() {
+    if (!Handle())
+        return;
     const QRect client = Handle()->geometry();
     SetBounds(client.x() - BorderWidth, client.y() - BorderWidth - CaptionHeight,
               client.width() + 2 * BorderWidth, client.height() + 2 * BorderWidth + CaptionHeight);
@@ -90,7 +94,8 @@ void TForm::WindowGeometryChanged() {
 
 TBitmap TForm::GetFormImage() const {
     TBitmap bitmap;
-    bitmap.SetImage(Handle()->grab().toImage());
+    if (QWidget* w = Handle())
+        bitmap.SetImage(w->grab().toImage());
     return bitmap;
 }
 

@@ -71,6 +71,8 @@ void TScrollArea::resizeEvent(QResizeEvent* Event) {
 int TControlScrollBar::Position() const {
     FBox.UpdateScrollRange();
     auto* area = FBox.FArea;
+    if (!area)
+        return 0;
     return FKind == sbHorizontal ? area->horizontalScrollBar()->value()
                                  : area->verticalScrollBar()->value();
 }
@@ -78,6 +80,8 @@ int TControlScrollBar::Position() const {
 void TControlScrollBar::SetPosition(int Value) {
     FBox.UpdateScrollRange();
     auto* area = FBox.FArea;
+    if (!area)
+        return;
     (FKind == sbHorizontal ? area->horizontalScrollBar() : area->verticalScrollBar())
         ->setValue(Value);
 }
@@ -91,6 +95,8 @@ int TControlScrollBar::Range() const {
 bool TControlScrollBar::IsScrollBarVisible() const {
     FBox.UpdateScrollRange();
     auto* area = FBox.FArea;
+    if (!area)
+        return false;
     auto* bar = FKind == sbHorizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
     return bar->maximum() > bar->minimum();
 }
@@ -109,18 +115,20 @@ TScrollBox::~TScrollBox() {
 }
 
 QWidget* TScrollBox::ClientWidget() const {
-    return FArea->viewport();
+    return FArea ? FArea->viewport() : nullptr;
 }
 
 int TScrollBox::ScrollOffsetX() const {
-    return FArea->horizontalScrollBar()->value();
+    return FArea ? FArea->horizontalScrollBar()->value() : 0;
 }
 int TScrollBox::ScrollOffsetY() const {
-    return FArea->verticalScrollBar()->value();
+    return FArea ? FArea->verticalScrollBar()->value() : 0;
 }
 
 void TScrollBox::ScrollTo(int X, int Y) {
     UpdateScrollRange();
+    if (!FArea)
+        return;
     FArea->horizontalScrollBar()->setValue(X);
     FArea->verticalScrollBar()->setValue(Y);
 }
@@ -209,6 +217,8 @@ void TScrollBox::UpdateScrollRange() {
 }
 
 void TScrollBox::ApplyRange() {
+    if (!FArea)
+        return;
     QWidget* vp = FArea->viewport();
     auto clampRange = [](long long extent, int page) {
         return static_cast<int>(std::clamp<long long>(extent - page, 0, INT_MAX));

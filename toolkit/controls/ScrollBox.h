@@ -62,6 +62,7 @@ protected:
     void ChildRemoved(TControl* Child) override;
     void ClientResized() override;
     void BoundsChanged(const TRect& Old) override;
+    void WidgetDestroyed() override { FArea = nullptr; }
 
 private:
     friend class TControlScrollBar;
@@ -73,7 +74,7 @@ private:
     // Rows of the page painted at a time by PaintPage, pixels.
     static constexpr int PageBandHeight = 512;
 
-    TScrollArea* FArea;
+    TScrollArea* FArea; // null once Qt has deleted the widget
     TControlScrollBar FHorz{*this, sbHorizontal};
     TControlScrollBar FVert{*this, sbVertical};
     // Right and bottom edges of the content, content pixels. They grow in O(1) as children

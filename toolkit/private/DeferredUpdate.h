@@ -13,10 +13,10 @@
 namespace tk {
 
 // Pending is the control's own flag that a run is queued; Context is the widget whose event
-// loop runs it.
+// loop runs it, null once Qt has deleted it (then nothing is queued).
 template <typename T>
 void PostOncePerBatch(QObject* Context, T* Control, bool T::*Pending, void (T::*Run)()) {
-    if (Control->*Pending)
+    if (Control->*Pending || !Context)
         return;
     Control->*Pending = true;
     TComponentRef<T> self(Control);

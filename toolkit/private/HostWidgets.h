@@ -13,10 +13,17 @@ class TWinControl;
 class TScrollBox;
 
 // Counts how deep the event dispatch into a widget is, so that a control freed by a handler
-// inside its own widget's event hands the widget to Qt for deferred deletion.
+// inside its own widget's event hands the widget to Qt for deferred deletion. It is a member
+// of the widget: when Qt deletes the widget (its Qt parent went), its destructor tells the
+// control, which from then on lives without a widget.
 struct THostState {
     TWinControl* Control = nullptr;
     int Depth = 0;
+
+    THostState() = default;
+    THostState(const THostState&) = delete;
+    THostState& operator=(const THostState&) = delete;
+    ~THostState();
 };
 
 class THostWidget : public QWidget {

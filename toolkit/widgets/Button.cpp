@@ -49,6 +49,8 @@ void TButton::WidgetClicked() {
 void TButton::FontChanged() {
     TWinControl::FontChanged();
     auto* w = static_cast<QPushButton*>(Handle());
+    if (!w)
+        return;
     w->setFont(Font().Face().Font());
     QPalette pal = w->palette();
     pal.setColor(QPalette::ButtonText, ToQColor(Font().Color()));
@@ -57,7 +59,8 @@ void TButton::FontChanged() {
 
 void TButton::CaptionChanged() {
     // "&" marks the key that presses the button, as it does in Qt.
-    static_cast<QPushButton*>(Handle())->setText(ToQString(Caption()));
+    if (auto* w = static_cast<QPushButton*>(Handle()))
+        w->setText(ToQString(Caption()));
 }
 
 } // namespace tk

@@ -39,6 +39,8 @@ void TMemo::FontChanged() {
 
 void TMemo::ColorChanged() {
     TMemoWidget* w = Editor();
+    if (!w)
+        return;
     w->setFont(Font().Face().Font());
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, ToQColor(Color()));
@@ -49,7 +51,8 @@ void TMemo::ColorChanged() {
 // ---------------------------------------------------------------- the lines
 
 const std::vector<std::string>& TMemoStrings::Read() const {
-    if (FMemo.FCacheValid)
+    // Without its editor (Qt deleted it) the memo keeps the lines it last had.
+    if (FMemo.FCacheValid || !FMemo.Editor())
         return FMemo.FCache;
     std::vector<std::string>& lines = FMemo.FCache;
     lines.clear();
@@ -75,6 +78,10 @@ void TMemoStrings::Write(const std::vector<std::string>& Lines) {
     for (const auto& line : Lines) {
         text += DecodeText(line);
         text += u'\n';
+    }
+    if (!FMemo.Editor()) {
+        FMemo.FCache = Lines;
+        return;
     }
     FMemo.Editor()->setPlainText(text);
     FMemo.FCacheValid = false;

@@ -156,16 +156,30 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner), FArea(new TG
 
 TStringGrid::~TStringGrid() {
     // The widget outlives this part of the grid by a little: no event may reach it now.
-    FArea->Host.Control = nullptr;
+    if (FArea)
+        FArea->Host.Control = nullptr;
 }
 
 QWidget* TStringGrid::ClientWidget() const {
-    return FArea->viewport();
+    return FArea ? FArea->viewport() : nullptr;
+}
+
+void TStringGrid::UpdateView() {
+    if (FArea)
+        FArea->viewport()->update();
+}
+
+int TStringGrid::ViewWidth() const {
+    return FArea ? FArea->viewport()->width() : 0;
+}
+
+int TStringGrid::ViewHeight() const {
+    return FArea ? FArea->viewport()->height() : 0;
 }
 
 void TStringGrid::Changed() {
     ScheduleScrollRange();
-    FArea->viewport()->update();
+    UpdateView();
 }
 
 void TStringGrid::ScheduleScrollRange() {
@@ -259,20 +273,22 @@ void TStringGrid::SetOptions(TGridOptions Value) {
     if (Value == FOptions)
         return;
     FOptions = Value;
-    FArea->viewport()->update();
+    UpdateView();
 }
 
 void TStringGrid::SetFixedColor(TColor Value) {
     if (Value == FFixedColor)
         return;
     FFixedColor = Value;
-    FArea->viewport()->update();
+    UpdateView();
 }
 
 void TStringGrid::SetScrollBars(TScrollStyle Value) {
     FScrollBars = Value;
     const bool horz = Value == ssHorizontal || Value == ssBoth;
     const bool vert = Value == ssVertical || Value == ssBoth;
+    if (!FArea)
+        return;
     FArea->setHorizontalScrollBarPolicy(horz ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     FArea->setVerticalScrollBarPolicy(vert ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
@@ -292,18 +308,17 @@ void TStringGrid::SetCells(int ACol, int ARow, const std::string& Value) {
         FCells.erase(Key(ACol, ARow));
     else
         FCells[Key(ACol, ARow)] = Value;
-    FArea->viewport()->update();
+    UpdateView();
 }
 
 int TStringGrid::ScrollWidth() const {
-    return FArea->viewport()->width() - static_cast<int>(std::min<long long>(
-                                            FCols.Offset(FFixedCols), FArea->viewport()->width()));
+    return ViewWidth() -
+           static_cast<int>(std::min<long long>(FCols.Offset(FFixedCols), ViewWidth()));
 }
 
 int TStringGrid::ScrollHeight() const {
-    return FArea->viewport()->height() -
-           static_cast<int>(
-               std::min<long long>(FRows.Offset(FFixedRows), FArea->viewport()->height()));
+    return ViewHeight() -
+           static_cast<int>(std::min<long long>(FRows.Offset(FFixedRows), ViewHeight()));
 }
 
 void TStringGrid::ClampScroll() {
@@ -317,7 +332,8 @@ int TStringGrid::LeftCol() const {
 
 void TStringGrid::SetLeftCol(int Value) {
     UpdateScrollRange();
-    FArea->horizontalScrollBar()->setValue(Value);
+    if (FArea)
+        FArea->horizontalScrollBar()->setValue(Value);
 }
 
 int TStringGrid::TopRow() const {
@@ -326,7 +342,8 @@ int TStringGrid::TopRow() const {
 
 void TStringGrid::SetTopRow(int Value) {
     UpdateScrollRange();
-    FArea->verticalScrollBar()->setValue(Value);
+    if (FArea)
+        FArea->verticalScrollBar()->setValue(Value);
 }
 
 int TStringGrid::VisibleColCount() const {
@@ -361,6 +378,8 @@ void TStringGrid::UpdateScrollRange() {
 
 void TStringGrid::ApplyScrollRange() {
     ClampScroll();
+    if (!FArea)
+        return;
     // The bars hold LeftCol and TopRow; the last first column is the one from which every
     // column to the last is in view.
     QScrollBar* h = FArea->horizontalScrollBar();
@@ -380,6 +399,8 @@ void TStringGrid::ApplyScrollRange() {
 
 void TStringGrid::GridScrolled() {
     try {
+        if (!FArea)
+            return;
         const int left = FArea->horizontalScrollBar()->value();
         const int top = FArea->verticalScrollBar()->value();
         if (left == FLeftCol && top == FTopRow)
@@ -387,7 +408,7 @@ void TStringGrid::GridScrolled() {
         FLeftCol = left;
         FTopRow = top;
         ClampScroll();
-        FArea->viewport()->update();
+        UpdateView();
     } catch (...) {
         Application().HandleException(this);
     }
@@ -395,7 +416,7 @@ void TStringGrid::GridScrolled() {
 
 void TStringGrid::FontChanged() {
     TWinControl::FontChanged();
-    FArea->viewport()->update();
+    UpdateView();
 }
 
 void TStringGrid::ClientResized() {
@@ -419,7 +440,7 @@ TRect TStringGrid::CellRect(int ACol, int ARow) const {
         y = fixedH + FRows.Offset(ARow) - FRows.Offset(FTopRow);
     else
         return {};
-    if (x >= FArea->viewport()->width() || y >= FArea->viewport()->height())
+    if (x >= ViewWidth() || y >= ViewHeight())
         return {};
     return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + ColWidths(ACol)),
             static_cast<int>(y + RowHeights(ARow))};

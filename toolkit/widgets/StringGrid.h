@@ -163,9 +163,13 @@ protected:
     bool IsFixedCell(int ACol, int ARow) const { return ACol < FFixedCols || ARow < FFixedRows; }
     void FontChanged() override;
     void ClientResized() override;
+    void WidgetDestroyed() override { FArea = nullptr; }
 
 private:
     void Changed();
+    void UpdateView();
+    int ViewWidth() const;
+    int ViewHeight() const;
     void ScheduleScrollRange();
     void ApplyScrollRange();
     void ClampScroll();
@@ -175,7 +179,7 @@ private:
         return (static_cast<long long>(ARow) << 32) | static_cast<unsigned int>(ACol);
     }
 
-    TGridArea* FArea;
+    TGridArea* FArea; // null once Qt has deleted the widget
     TGridAxis FCols;
     TGridAxis FRows;
     int FFixedCols = 1;

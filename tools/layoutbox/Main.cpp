@@ -7,6 +7,7 @@
 #include "Options.h"
 #include "Page.h"
 #include "Png.h"
+#include "View.h"
 
 #include "Application.h"
 #include "SysUtils.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
         if (options.Command == TCommand::Convert)
             return Finish(Convert(options));
         CheckProperties(options);
+        if (options.Command == TCommand::View)
+            return RunView(options, argc, argv);
         lines = ReadLines(options.Input, options.MaxInput);
     } catch (const TUsageError& e) {
         return Fail(2, e.what());

@@ -11,6 +11,8 @@ const char HelpText[] =
     "       layoutbox dump INPUT [--width W] [--height H] [--set NAME=VALUE]... [--base DIR]\n"
     "                      [--max-input BYTES]\n"
     "       layoutbox convert INPUT [-o OUTPUT] [--max-input BYTES]\n"
+    "       layoutbox view FILE [--width W] [--height H] [--set NAME=VALUE]... [--base DIR]\n"
+    "                      [--max-input BYTES]\n"
     "\n"
     "Lays the markup lines of INPUT out in a layout box, as the demo's \"Set text to\n"
     "LayoutBox\" does, in the demo's font (System, height -13).\n"
@@ -26,6 +28,11 @@ const char HelpText[] =
     "           \"object ... end\" text, and such a text into a binary form. Written to\n"
     "           OUTPUT, or to standard output without -o. A damaged form is refused\n"
     "           with the byte or line at fault\n"
+    "  view     show the page in a window and lay it out again whenever FILE changes\n"
+    "           on disk; the last good page stays while FILE cannot be read. Prints\n"
+    "           one JSON line per new page (\"event\":\"page\"), per unreadable FILE\n"
+    "           (\"unreadable\") and per press on a word (\"word\": word, button,\n"
+    "           shift, ctrl, alt, x, y) or a sound icon (\"icon\": kind, fileName)\n"
     "\n"
     "For render and dump, INPUT is a text file, one markup line per line of text; for\n"
     "convert it is a stored form. \"-\" reads standard input.\n"
@@ -159,8 +166,11 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
         o.Command = TCommand::Dump;
     else if (positional[0] == "convert")
         o.Command = TCommand::Convert;
+    else if (positional[0] == "view")
+        o.Command = TCommand::View;
     else
-        throw TUsageError("unknown command '" + positional[0] + "': give render, dump or convert");
+        throw TUsageError("unknown command '" + positional[0] +
+                          "': give render, dump, convert or view");
     if (positional.size() < 2)
         throw TUsageError(positional[0] + " needs an INPUT file (\"-\" for standard input)");
     if (positional.size() > 2)
@@ -173,6 +183,10 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
     }
     if (outputGiven && o.Command == TCommand::Dump)
         throw TUsageError("option '-o' is for render only: dump writes to standard output");
+    if (outputGiven && o.Command == TCommand::View)
+        throw TUsageError("option '-o' is for render only: view shows a window");
+    if (o.Command == TCommand::View && o.Input == "-")
+        throw TUsageError("view needs a FILE to watch, not standard input");
     if (o.Command == TCommand::Render && !outputGiven) {
         o.Output = DefaultOutput(o.Input);
         if (o.Output == o.Input)

@@ -17,7 +17,7 @@ public:
 // Input beyond this many bytes is refused unless --max-input raises the limit: 256 MB.
 constexpr long long DefaultMaxInput = 256LL << 20;
 
-enum class TCommand { Render, Dump, Convert };
+enum class TCommand { Render, Dump, Convert, View };
 
 struct TToolOptions {
     bool Help = false;

@@ -1,8 +1,10 @@
 // Lays a line of markup out in a box on a form and clicks its second word: exit code 0 when
 // the page and the click come out as they should.
 
-#include "Layout.h"
-#include "Toolkit.h"
+#include "IncludePath.h"
+
+#include <LayoutBox/Layout.h>
+#include <LayoutBox/Toolkit.h>
 
 #include <cstdio>
 #include <string>
