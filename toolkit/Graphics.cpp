@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -12,8 +13,11 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace tk {
 
@@ -281,9 +285,36 @@ QImage ReadImage(QImageReader& Reader, const std::string& What) {
 }
 } // namespace
 
+namespace {
+// Opens a regular file for reading, or returns -1. Anything else (a FIFO, a pipe, a device, a
+// folder) is never opened: reading it may wait for a writer forever or never end.
+int OpenRegularFile(const std::string& FileName) {
+    struct stat st {};
+    if (stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    // Should the name have turned into a FIFO since, opening it without waiting still returns
+    // at once, and the second look refuses it.
+    const int fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
 void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
-    QImageReader reader(QString::fromUtf8(FileName.c_str()));
     const std::string what = "'" + FileName + "'";
+    QFile file;
+    const int fd = OpenRegularFile(FileName);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            close(fd);
+        throw EInvalidGraphic("cannot read picture " + what + ": not a readable file");
+    }
+    QImageReader reader(&file);
     // The size a header claims is checked before anything is decoded.
     const QSize claimed = reader.size();
     auto tooLarge = [MaxPixels](QSize s) {

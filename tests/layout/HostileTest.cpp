@@ -8,7 +8,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
 #include <malloc.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace layouttest {
 namespace {
@@ -118,6 +127,95 @@ TEST_F(Hostile, OversizedGlyphsAreRefused) {
     EXPECT_EQ(images[0]->Width(), 1100);
     ASSERT_NE(LabelByCaption("c"), nullptr);
     EXPECT_EQ(LabelByCaption("c")->Top(), 5 + 16 + 1000);
+}
+
+// Watches the work until Finish: should it not be done after a few seconds, Unblock is called
+// from another thread, again and again until it is, and Finish reports that it had to.
+class Watchdog {
+public:
+    explicit Watchdog(std::function<void()> Unblock) {
+        FThread = std::thread([this, Unblock = std::move(Unblock)] {
+            std::unique_lock lock(FMutex);
+            auto finished = [this] { return FFinished; };
+            if (FDone.wait_for(lock, std::chrono::seconds(10), finished))
+                return;
+            FFired = true;
+            do {
+                lock.unlock();
+                Unblock();
+                lock.lock();
+            } while (!FDone.wait_for(lock, std::chrono::milliseconds(50), finished));
+        });
+    }
+    ~Watchdog() { Finish(); }
+    // True when the watched work had to be freed.
+    bool Finish() {
+        {
+            std::lock_guard lock(FMutex);
+            FFinished = true;
+        }
+        FDone.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+        return FFired;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FDone;
+    bool FFinished = false;
+    bool FFired = false;
+    std::thread FThread;
+};
+
+// A name that is no regular file is never opened for reading: a FIFO nobody writes to, or an
+// idle pipe, reads as an unreadable file at once. Should a build block on one, the watchdog
+// writes to the FIFO and closes the pipe, so the test fails instead of hanging.
+TEST_F(Hostile, FifosAndPipesReadAsUnreadable) {
+    const std::string fifo = Dir.filePath("fifo").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(Dir.filePath("sound").toStdString().c_str(), 0600), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string idlePipe = "/dev/fd/" + std::to_string(pipeEnds[0]);
+    Box->FullBMPPathPrompt = [&](TObject*, std::string& Name) {
+        if (Name != idlePipe)
+            Name = Dir.filePath(QString::fromStdString(Name)).toStdString();
+    };
+    // A reader blocked in opening a FIFO counts as its reader, so a writer that does not wait
+    // gets in, and closing it ends the reader's file.
+    const int pipeWriter = pipeEnds[1];
+    std::atomic<bool> pipeClosed = false;
+    Watchdog watchdog([&] {
+        for (const auto& name : {fifo, Dir.filePath("sound").toStdString()})
+            if (int fd = open(name.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                close(fd);
+        if (!pipeClosed.exchange(true))
+            close(pipeWriter);
+    });
+    Build({"{picture=fifo}a", "{picture=" + idlePipe + "}b", "c {sound=x} d", "e"});
+    const bool blocked = watchdog.Finish();
+    close(pipeEnds[0]);
+    if (!pipeClosed.exchange(true))
+        close(pipeWriter);
+    ASSERT_FALSE(blocked) << "the build blocked on a FIFO or a pipe";
+
+    auto images = Children<TImage>();
+    ASSERT_EQ(images.size(), 2u);
+    for (auto* image : images) {
+        EXPECT_TRUE(image->Picture().Empty());
+        EXPECT_EQ(image->Width(), 105);
+        EXPECT_EQ(image->Height(), 105);
+    }
+    EXPECT_EQ(LabelByCaption("a")->Top(), 5);
+    EXPECT_EQ(LabelByCaption("b")->Top(), 5 + 16);
+    // An unreadable glyph leaves its icon without a picture and ends the line.
+    auto icons = Children<layout::TLayoutIcon>();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_TRUE(icons[0]->Glyph().Empty());
+    EXPECT_EQ(LabelByCaption("d"), nullptr);
+    ASSERT_NE(LabelByCaption("e"), nullptr);
+    EXPECT_EQ(LabelByCaption("e")->Top(), 5 + 3 * 16);
 }
 
 TEST_F(Hostile, HandlersThatThrow) {
