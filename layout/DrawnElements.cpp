@@ -77,9 +77,10 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
             image->SetLeft(X);
             image->SetTop(Y);
             image->SetAutoSize(true);
-            // A file that is not a picture raises here and leaves the image on the box,
-            // empty and at its initial size, with no placeholder.
-            image->Picture().LoadFromFile(name);
+            // A file that is not a picture, or one past the page's pixel budget, raises here
+            // and leaves the image on the box, empty and at its initial size, with no
+            // placeholder.
+            image->Picture().Assign(LoadPicture(name));
             result = image->Height();
         } else {
             // The placeholder does not move the cursor: what follows stands over it.

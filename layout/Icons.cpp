@@ -13,10 +13,6 @@ using namespace tk;
 
 // ---------------------------------------------------------------- TLayoutIcon
 
-namespace {
-constexpr long long MaxGlyphPixels = 1 << 20;
-} // namespace
-
 TLayoutIcon::TLayoutIcon(TComponent* AOwner) : TSpeedButton(AOwner) {
     SetHeight(16);
     SetWidth(16);
@@ -48,11 +44,8 @@ void TLayoutIcon::SetKind(TLayoutIconType Value) {
     // A missing file is no error: the icon keeps the picture it has.
     if (!FileExists(name))
         return;
-    // A glyph is two small pictures side by side. A file that decodes to more than a million
-    // pixels is refused as unreadable: every icon of a page keeps its own copy.
-    TBitmap glyph;
-    glyph.LoadFromFile(name, MaxGlyphPixels);
-    SetGlyph(glyph);
+    // The icons of a page share the glyph decoded from the file, within the page's budget.
+    SetGlyph(box->LoadPicture(name));
 }
 
 void TLayoutIcon::HandleClick() {

@@ -329,6 +329,25 @@ void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
     FImage = std::make_shared<const QImage>(std::move(img));
 }
 
+TBitmap TPictureSet::Load(const std::string& FileName) {
+    auto [it, added] = FEntries.try_emplace(FileName);
+    TEntry& entry = it->second;
+    if (added) {
+        const long long left = FBudget - FPixels;
+        try {
+            if (left <= 0)
+                throw EInvalidGraphic("picture '" + FileName + "' is past the pixel budget");
+            entry.Bitmap.LoadFromFile(FileName, left);
+            FPixels += static_cast<long long>(entry.Bitmap.Width()) * entry.Bitmap.Height();
+        } catch (const EInvalidGraphic& e) {
+            entry.Error = e.what();
+        }
+    }
+    if (!entry.Error.empty())
+        throw EInvalidGraphic(entry.Error);
+    return entry.Bitmap;
+}
+
 void TBitmap::LoadFromData(const std::string& Bytes) {
     QByteArray data(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
     QBuffer buffer(&data);

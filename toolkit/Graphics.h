@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class QPainter;
 class QImage;
@@ -128,8 +129,9 @@ public:
     ~TBitmap();
     TBitmap(const TBitmap&);
     TBitmap& operator=(const TBitmap&);
-    // Raises EInvalidGraphic when the file cannot be read as a picture, or when MaxPixels is
-    // given and the picture has more pixels than that.
+    // Raises EInvalidGraphic when the file is no regular file or cannot be read as a picture,
+    // or when MaxPixels is given and the picture has more pixels than that. Only a regular file
+    // is ever opened: a FIFO or a pipe, which may never answer, is refused by its type.
     void LoadFromFile(const std::string& FileName, long long MaxPixels = 0);
     // The same for bytes in memory.
     void LoadFromData(const std::string& Bytes);
@@ -141,10 +143,34 @@ public:
     int Height() const;
     void Clear();
     const QImage* Image() const { return FImage.get(); }
+    // The decoded image, shared by every copy of this bitmap; null when empty.
+    const std::shared_ptr<const QImage>& Shared() const { return FImage; }
     void SetImage(const QImage& Image);
 
 private:
     std::shared_ptr<const QImage> FImage;
+};
+
+// Pictures decoded from files and shared by file name while the set lives: a name loaded
+// again gives the same decoded image, not a new copy, and a name that failed fails again
+// without being read. The set decodes at most PixelBudget pixels in all; a picture that would
+// take it past that is refused as unreadable before it is decoded.
+class TPictureSet {
+public:
+    explicit TPictureSet(long long PixelBudget) : FBudget(PixelBudget) {}
+    // Raises EInvalidGraphic when the file cannot be read as a picture or is over the budget.
+    TBitmap Load(const std::string& FileName);
+    // Pixels decoded so far.
+    long long Pixels() const { return FPixels; }
+
+private:
+    struct TEntry {
+        TBitmap Bitmap;
+        std::string Error; // why the file was refused; empty when it loaded
+    };
+    std::unordered_map<std::string, TEntry> FEntries;
+    long long FBudget;
+    long long FPixels = 0;
 };
 
 // What an image control shows: a loaded bitmap, or nothing. OnChange tells the control that

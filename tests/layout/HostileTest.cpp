@@ -4,7 +4,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -112,21 +114,113 @@ TEST_F(Hostile, DamagedGlyphsAbandonTheirLineOnly) {
     EXPECT_EQ(LabelByCaption("e")->Top(), 5 + 2 * 16);
 }
 
-// A glyph is kept by every icon of the page: one that decodes to more than a million pixels
-// is refused like an unreadable one, while a picture of that size shows.
-TEST_F(Hostile, OversizedGlyphsAreRefused) {
-    Write("help", Encoded("BMP", 1100, 1000));
-    Write("big.bmp", Encoded("BMP", 1100, 1000));
-    Build({"a {hidden=x} b", "{picture=big.bmp}c"});
-    EXPECT_EQ(LabelByCaption("b"), nullptr);
+// A glyph of any size that the page's budget allows loads, however many icons show it.
+TEST_F(Hostile, LargeGlyphsLoad) {
+    Write("sound", Encoded("BMP", 1100, 1000));
+    Build({"a {sound=x.wav} b c"});
+    for (const char* word : {"a", "b", "c"})
+        EXPECT_NE(LabelByCaption(word), nullptr) << word;
     auto icons = Children<layout::TLayoutIcon>();
     ASSERT_EQ(icons.size(), 1u);
-    EXPECT_TRUE(icons[0]->Glyph().Empty());
+    EXPECT_EQ(icons[0]->FileName(), "x.wav");
+    EXPECT_EQ(icons[0]->Glyph().Width(), 1100);
+    EXPECT_EQ(icons[0]->Left(), LabelByCaption("a")->Left() + W("a") + Sp());
+}
+
+// Every picture and icon that names a file shows the one image decoded from it in this pass,
+// and the icons share the strip they draw from it: the page holds one copy of each, not 20.
+TEST_F(Hostile, PicturesAndGlyphsShareOneDecodePerPass) {
+    Write("big.png", Encoded("PNG", 2000, 1500));
+    Write("sound", Encoded("BMP", 600, 600));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i)
+        lines.push_back("{picture=big.png}{sound=s}");
+    Box->Lines().Clear();
+    for (const auto& l : lines)
+        Box->Lines().Add(l);
+    auto heap = [] {
+        const auto m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    const long long before = heap();
+    Box->BuildLayout();
+    const long long grown = heap() - before;
+    // One decoded picture is 12 MB and one glyph with its strip under 3 MB; unshared, the
+    // page would hold 20 of each.
+    EXPECT_LT(grown, 24LL << 20) << "the page took " << grown << " bytes";
     auto images = Children<TImage>();
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0]->Width(), 1100);
-    ASSERT_NE(LabelByCaption("c"), nullptr);
-    EXPECT_EQ(LabelByCaption("c")->Top(), 5 + 16 + 1000);
+    ASSERT_EQ(images.size(), 20u);
+    auto icons = Children<layout::TLayoutIcon>();
+    ASSERT_EQ(icons.size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(images[i]->Width(), 2000);
+        EXPECT_EQ(images[i]->Picture().Bitmap().Image(), images[0]->Picture().Bitmap().Image());
+        EXPECT_EQ(icons[i]->Glyph().Image(), icons[0]->Glyph().Image());
+    }
+    ASSERT_FALSE(icons[0]->Glyph().Empty());
+    // The page paints from the shared images.
+    Box->ClientWidget()->repaint();
+}
+
+// Past the page's budget of decoded pixels a further picture reads as unreadable; a file
+// already decoded costs nothing more.
+TEST_F(Hostile, PixelBudgetRefusesFurtherPictures) {
+    EXPECT_EQ(Box->PixelBudget(), TLayoutBox::DefaultPixelBudget);
+    Write("a.png", Encoded("PNG", 100, 60));
+    Write("b.png", Encoded("PNG", 100, 50));
+    Write("c.png", Encoded("PNG", 10, 10));
+    Write("sound", Encoded("BMP", 32, 16));
+    Box->SetPixelBudget(100 * 60 + 10 * 10 + 32 * 16);
+    Build({"{picture=a.png}", "{picture=b.png}", "{picture=a.png}", "{picture=c.png}",
+           "x {sound=s} y"});
+    auto images = Children<TImage>();
+    ASSERT_EQ(images.size(), 4u);
+    EXPECT_EQ(images[0]->Height(), 60);
+    EXPECT_TRUE(images[1]->Picture().Empty()) << "b would take the page past its budget";
+    EXPECT_EQ(images[1]->Height(), 105);
+    EXPECT_EQ(images[2]->Height(), 60);
+    EXPECT_EQ(images[3]->Height(), 10);
+    ASSERT_EQ(Children<layout::TLayoutIcon>().size(), 1u);
+    EXPECT_FALSE(Children<layout::TLayoutIcon>()[0]->Glyph().Empty());
+    EXPECT_NE(LabelByCaption("y"), nullptr);
+
+    // One pixel less, and the glyph is refused like an unreadable one: its line ends there.
+    Box->SetPixelBudget(100 * 60 + 10 * 10 + 32 * 16 - 1);
+    Box->BuildLayout();
+    EXPECT_TRUE(Children<layout::TLayoutIcon>()[0]->Glyph().Empty());
+    EXPECT_EQ(LabelByCaption("y"), nullptr);
+
+    // Each pass has the whole budget again, and no budget at all shows no picture.
+    Box->SetPixelBudget(-5);
+    EXPECT_EQ(Box->PixelBudget(), 0);
+    Build({"{picture=c.png}"});
+    EXPECT_TRUE(Children<TImage>()[0]->Picture().Empty());
+}
+
+// Sharing ends with the pass: a file rewritten between two passes is read again, even when
+// its size and times are what they were.
+TEST_F(Hostile, RewrittenFileIsReadAgainInTheNextPass) {
+    QImage red(8, 5, QImage::Format_RGB32), blue(8, 5, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    const QString path = Dir.filePath("p.bmp");
+    ASSERT_TRUE(red.save(path, "BMP"));
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    Build({"{picture=p.bmp}"});
+    ASSERT_EQ(Children<TImage>().size(), 1u);
+    EXPECT_EQ(Children<TImage>()[0]->Picture().Bitmap().Image()->pixel(0, 0),
+              QColor(Qt::red).rgb());
+
+    ASSERT_TRUE(blue.save(path, "BMP"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    Box->BuildLayout();
+    ASSERT_EQ(Children<TImage>().size(), 1u);
+    EXPECT_EQ(Children<TImage>()[0]->Picture().Bitmap().Image()->pixel(0, 0),
+              QColor(Qt::blue).rgb());
 }
 
 // Watches the work until Finish: should it not be done after a few seconds, Unblock is called
