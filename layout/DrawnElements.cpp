@@ -16,7 +16,7 @@ void TagDrawLine(TLayoutState& S) {
     // The same margin on both sides of the rule. The cursor stays: words after the tag share
     // the row, under the rule's top 4 pixels.
     TLayoutBox& box = *S.Box;
-    box.AddRule(box.LeftMargin(), box.Width() - box.LeftMargin(), S.CursorY);
+    box.AddRule(Advance(box.LeftMargin(), 0), Advance(box.Width(), -box.LeftMargin()), S.CursorY);
 }
 
 void TagStartBox(TLayoutState& S) {
@@ -28,7 +28,7 @@ void TagStartBox(TLayoutState& S) {
 void TagStopBox(TLayoutState& S) {
     // The frame closes at the bottom of the current row; the end of the line then adds the
     // usual row advance, so what follows starts one row below the frame.
-    S.CursorY += S.CurLineHeight;
+    S.CursorY = Advance(S.CursorY, S.CurLineHeight);
     S.Box->AddBoxFrame(S.BoxTop, S.CursorY);
     S.BoxTop = 0;
 }
@@ -36,7 +36,7 @@ void TagStopBox(TLayoutState& S) {
 void TagPicture(TLayoutState& S) {
     // The value is the file name exactly as written, spaces included. The picture pushes the
     // rest of the line down to its bottom edge, at the same CursorX.
-    S.CursorY += S.Box->AddPicture(S.TagValue, S.CursorX, S.CursorY);
+    S.CursorY = Advance(S.CursorY, S.Box->AddPicture(S.TagValue, S.CursorX, S.CursorY));
 }
 
 void TLayoutBox::AddRule(int Left, int Right, int Top) {
@@ -46,7 +46,7 @@ void TLayoutBox::AddRule(int Left, int Right, int Top) {
     rule->SetHeight(4);
     rule->SetLeft(Left);
     rule->SetTop(Top);
-    rule->SetWidth(Right - Left);
+    rule->SetWidth(Advance(Right, -static_cast<long long>(Left)));
 }
 
 void TLayoutBox::AddBoxFrame(int Top, int Bottom) {
@@ -54,10 +54,10 @@ void TLayoutBox::AddBoxFrame(int Top, int Bottom) {
     // takes no presses, so they stay clickable too.
     auto* frame = new TBevel(this);
     frame->SetParent(this);
-    frame->SetLeft(FLeftMargin);
-    frame->SetWidth(Width() - 2 * FLeftMargin);
+    frame->SetLeft(Advance(FLeftMargin, 0));
+    frame->SetWidth(Advance(Width(), -2LL * FLeftMargin));
     frame->SetTop(Top);
-    frame->SetHeight(Bottom - Top);
+    frame->SetHeight(Advance(Bottom, -static_cast<long long>(Top)));
 }
 
 int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {

@@ -84,7 +84,7 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
     icon->SetupIcon(this, Icon_Hidden, IntToStr(Group));
     icon->SetLeft(X);
     icon->SetTop(Y);
-    const int textLeft = X + icon->Width() + 5;
+    const int textLeft = Advance(X, icon->Width() + 5LL);
 
     // Never selectable, whatever the box says: a press on it only hides it again.
     auto* label = new TLayoutLabel(this);
@@ -95,7 +95,7 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
     label->SetTag(Group);
     label->SetVisible(false);
     // The row keeps room for the text while it is hidden, so nothing moves when it shows.
-    return label->Width() + icon->Width() + 5;
+    return Advance(label->Width(), icon->Width() + 5LL);
 }
 
 void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
@@ -161,14 +161,14 @@ void TLayoutBox::ChildTagChanged(TControl* Child, int OldTag) {
 // ---------------------------------------------------------------- tags
 
 void TagSound(TLayoutState& S) {
-    S.CursorX += S.Box->AddSoundIcon(S.TagValue, S.CursorX, S.CursorY);
+    S.CursorX = Advance(S.CursorX, S.Box->AddSoundIcon(S.TagValue, S.CursorX, S.CursorY));
 }
 
 void TagHidden(TLayoutState& S) {
     // Numbered before the builder runs: a hidden text that fails still uses up its number.
     ++S.HiddenGroup;
-    S.CursorX +=
-        S.Box->AddHiddenText(S.TagValue, S.CursorX, S.CursorY, S.HiddenGroup, S.TextCanvas->Font());
+    S.CursorX = Advance(S.CursorX, S.Box->AddHiddenText(S.TagValue, S.CursorX, S.CursorY,
+                                                        S.HiddenGroup, S.TextCanvas->Font()));
 }
 
 } // namespace layout

@@ -126,8 +126,8 @@ void TLayoutBox::BuildLayout() {
     state.BaseCanvas->Font().Assign(Font());
     state.TextCanvas->Font().Assign(Font());
     state.AdvanceLine = true;
-    state.CursorY = FTopMargin;
-    state.CursorX = FLeftMargin;
+    state.CursorY = Advance(FTopMargin, 0);
+    state.CursorX = Advance(FLeftMargin, 0);
     state.CurLineHeight = FLineHeight;
 
     const int count = FLines->Count();
@@ -168,13 +168,14 @@ void TLayoutBox::LayOutLine(TLayoutState& S, const std::string& Source) {
                         ++S.CharPos;
                 } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
                     if (!S.WordText.empty())
-                        S.CursorX +=
-                            AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
+                        S.CursorX =
+                            Advance(S.CursorX, AddWordLabel(S.WordText, S.CursorX, S.CursorY,
+                                                            S.TextCanvas->Font(), 0));
                     if (c == ' ')
-                        S.CursorX += S.TextCanvas->TextWidth(" ");
+                        S.CursorX = Advance(S.CursorX, S.TextCanvas->TextWidth(" "));
                     S.WordText.clear();
                 } else if (c == ' ') {
-                    S.CursorX += S.TextCanvas->TextWidth(" ");
+                    S.CursorX = Advance(S.CursorX, S.TextCanvas->TextWidth(" "));
                 } else {
                     S.WordText += c;
                 }
@@ -183,8 +184,8 @@ void TLayoutBox::LayOutLine(TLayoutState& S, const std::string& Source) {
             // A word still being collected when the line runs out (the appended space was the
             // one skipped after a tag, as in 'abc{nonewline}') is laid out, not lost.
             if (!S.WordText.empty()) {
-                S.CursorX +=
-                    AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
+                S.CursorX = Advance(S.CursorX, AddWordLabel(S.WordText, S.CursorX, S.CursorY,
+                                                            S.TextCanvas->Font(), 0));
                 S.WordText.clear();
             }
         } catch (...) {
@@ -195,9 +196,9 @@ void TLayoutBox::LayOutLine(TLayoutState& S, const std::string& Source) {
 
     // e.
     if (S.AdvanceLine)
-        S.CursorY += S.CurLineHeight;
+        S.CursorY = Advance(S.CursorY, S.CurLineHeight);
     S.AdvanceLine = true;
-    S.CursorX = FLeftMargin;
+    S.CursorX = Advance(FLeftMargin, 0);
     if (OnLayoutStep)
         OnLayoutStep(S, TLayoutStep::lsLineEnd);
 }

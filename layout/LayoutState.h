@@ -36,6 +36,12 @@ struct TLayoutState {
     std::string TagValue;
 };
 
+// Positions in the pass saturate at the ends of the control geometry range: a page too long or
+// too wide for it piles its last rows or words up at the end instead of wrapping over itself.
+inline int Advance(long long Position, long long By) {
+    return tk::ClampCoord(Position + By);
+}
+
 // Runs the tag named State.TagName with State.TagValue: the first of the fifteen names, in
 // their fixed order, that equals the upper-cased name. A name that matches none does nothing.
 void DispatchTag(TLayoutState& State);

@@ -67,7 +67,7 @@ void TagStopTable(TLayoutState& S) {
         return;
     const int height = S.Box->AddTable(*S.TableRows, S.TableCols, S.TableTop, S.TextCanvas->Font(),
                                        S.TableFixed, *S.TextCanvas);
-    S.CursorY = S.TableTop + height;
+    S.CursorY = Advance(S.TableTop, height);
     S.InTable = false;
     S.TableRows.reset();
 }
@@ -89,7 +89,7 @@ int TLayoutBox::AddTable(const TStringList& Rows, int Cols, int Top, const TFont
     auto grid = std::make_unique<TStringGrid>(this);
     grid->SetFont(Font);
     const int rowCount = Rows.Count();
-    int width = Width() - 2 * FLeftMargin;
+    int width = Advance(Width(), -2LL * FLeftMargin);
     const long long rowStep = grid->DefaultRowHeight() + grid->GridLineWidth() + 1;
     int height = static_cast<int>(std::min<long long>(rowCount * rowStep, INT_MAX - 15));
     grid->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine});

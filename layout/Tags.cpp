@@ -104,7 +104,7 @@ void TagLineHeight(TLayoutState& S) {
 
 void TagTab(TLayoutState& S) {
     // Five widths of the vertical-tab character (code 11), whatever the font draws for it.
-    S.CursorX += 5 * S.TextCanvas->TextWidth(std::string(1, '\x0B'));
+    S.CursorX = Advance(S.CursorX, 5LL * S.TextCanvas->TextWidth(std::string(1, '\x0B')));
 }
 
 void TagNoNewLine(TLayoutState& S) {

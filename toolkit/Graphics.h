@@ -14,6 +14,14 @@ class QImage;
 
 namespace tk {
 
+// Places and sizes of controls, in pixels, stay within -MaxCoord..MaxCoord, so that a right or
+// bottom edge (place + size) always fits in an int; values outside are clamped as they are set.
+// Widths measured from text saturate there too.
+constexpr int MaxCoord = (1 << 30) - 1;
+inline int ClampCoord(long long Value) {
+    return static_cast<int>(Value < -MaxCoord ? -MaxCoord : Value > MaxCoord ? MaxCoord : Value);
+}
+
 // Low byte red, then green, then blue. Negative values name system colours, which are
 // resolved against the palette when painted.
 using TColor = std::int32_t;
