@@ -122,6 +122,24 @@ TEST_F(Limits, HugeMarginsAndLineHeights) {
     }
 }
 
+// Huge sizes and long words keep sane metrics: a label never gets a negative height, and a
+// word wider than one measurement of the font system holds gets its whole width.
+TEST_F(Limits, HugeFontsAndLongWordsMeasureSanely) {
+    BuildAndPaint({"{fontsize=13237}W", "{fontsize=13238}W", "{fontsize=32767}W",
+                   "{fontsize=100}" + std::string(400000, 'W'), "after"});
+    auto labels = Labels();
+    ASSERT_EQ(labels.size(), 5u);
+    for (auto* l : labels) {
+        EXPECT_GT(l->Height(), 0) << l->Font().Size();
+        EXPECT_GT(l->Width(), 0) << l->Font().Size();
+    }
+    EXPECT_LE(labels[0]->Height(), labels[1]->Height());
+    EXPECT_LE(labels[1]->Height(), labels[2]->Height());
+    const long long piece = W(std::string(1000, 'W'), labels[3]->Font());
+    EXPECT_NEAR(static_cast<double>(labels[3]->Width()), 400.0 * piece, 400.0 * piece * 0.001);
+    EXPECT_EQ(labels[4]->Top(), 5 + 4 * 16);
+}
+
 TEST_F(Limits, OneMegabyteLine) {
     std::string line;
     while (line.size() < (1 << 20))
