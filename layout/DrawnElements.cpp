@@ -3,6 +3,7 @@
 // frame keeps the width that the box had when its tag was laid out.
 
 #include "Layout.h"
+#include "Saturate.h"
 
 #include "Bevel.h"
 #include "Image.h"
@@ -19,7 +20,7 @@ void TLayoutBox::AddRule(int Left, int Right, int Top) {
     rule->SetHeight(4);
     rule->SetLeft(Left);
     rule->SetTop(Top);
-    rule->SetWidth(Right - Left);
+    rule->SetWidth(Advance(Right, -static_cast<long long>(Left)));
 }
 
 void TLayoutBox::AddBoxFrame(int Top, int Bottom) {
@@ -27,10 +28,10 @@ void TLayoutBox::AddBoxFrame(int Top, int Bottom) {
     // takes no presses, so they stay clickable too.
     auto* frame = new TBevel(this);
     frame->SetParent(this);
-    frame->SetLeft(FLeftMargin);
-    frame->SetWidth(Width() - 2 * FLeftMargin);
+    frame->SetLeft(Advance(FLeftMargin, 0));
+    frame->SetWidth(Advance(Width(), -2LL * FLeftMargin));
     frame->SetTop(Top);
-    frame->SetHeight(Bottom - Top);
+    frame->SetHeight(Advance(Bottom, -static_cast<long long>(Top)));
 }
 
 int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
@@ -50,9 +51,10 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
             image->SetLeft(X);
             image->SetTop(Y);
             image->SetAutoSize(true);
-            // A file that is not a picture raises here and leaves the image on the box,
-            // empty and at its initial size, with no placeholder.
-            image->Picture().LoadFromFile(name);
+            // A file that is not a picture, or one past the page's pixel budget, raises here
+            // and leaves the image on the box, empty and at its initial size, with no
+            // placeholder.
+            image->Picture().Assign(LoadPicture(name));
             result = image->Height();
         } else {
             // The placeholder does not move the cursor: what follows stands over it.

@@ -1,6 +1,7 @@
 // Action icons and hidden text: the icon and the builders of the SOUND and HIDDEN tags.
 
 #include "Layout.h"
+#include "Saturate.h"
 
 #include "SysUtils.h"
 
@@ -9,10 +10,6 @@ namespace layout {
 using namespace tk;
 
 // ---------------------------------------------------------------- TLayoutIcon
-
-namespace {
-constexpr long long MaxGlyphPixels = 1 << 20;
-} // namespace
 
 TLayoutIcon::TLayoutIcon(TComponent* AOwner) : TSpeedButton(AOwner) {
     SetHeight(16);
@@ -45,11 +42,8 @@ void TLayoutIcon::SetKind(TLayoutIconType Value) {
     // A missing file is no error: the icon keeps the picture it has.
     if (!FileExists(name))
         return;
-    // A glyph is two small pictures side by side. A file that decodes to more than a million
-    // pixels is refused as unreadable: every icon of a page keeps its own copy.
-    TBitmap glyph;
-    glyph.LoadFromFile(name, MaxGlyphPixels);
-    SetGlyph(glyph);
+    // The icons of a page share the glyph decoded from the file, within the page's budget.
+    SetGlyph(box->LoadPicture(name));
 }
 
 void TLayoutIcon::HandleClick() {
@@ -88,7 +82,7 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
     icon->SetupIcon(this, Icon_Hidden, IntToStr(Group));
     icon->SetLeft(X);
     icon->SetTop(Y);
-    const int textLeft = X + icon->Width() + 5;
+    const int textLeft = Advance(X, icon->Width() + 5LL);
 
     // Never selectable, whatever the box says: a press on it only hides it again.
     auto* label = new TLayoutLabel(this);
@@ -99,7 +93,7 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
     label->SetTag(Group);
     label->SetVisible(false);
     // The row keeps room for the text while it is hidden, so nothing moves when it shows.
-    return label->Width() + icon->Width() + 5;
+    return Advance(label->Width(), icon->Width() + 5LL);
 }
 
 } // namespace layout

@@ -105,6 +105,15 @@ public:
 
     // Not published: called between the pass's steps when assigned.
     TLayoutStepEvent OnLayoutStep;
+
+    // Not published: how many decoded pixels the pictures and icon glyphs of one page may
+    // hold. Each file is decoded once per pass (or per form read) and shared by every picture
+    // and icon that names it; a picture that would take the page past the budget reads as an
+    // unreadable file. Values below 0 are taken as 0, which allows no picture at all.
+    long long PixelBudget() const { return FPixelBudget; }
+    void SetPixelBudget(long long Value);
+    // 64 megapixels: 256 MiB at four bytes a pixel.
+    static constexpr long long DefaultPixelBudget = 64LL * 1024 * 1024;
     // Not published: called after a word label on this box was selected or deselected, by a
     // press or by SetSelected, when assigned.
     std::function<void(TLayoutLabel* Label)> OnSelectionChange;
@@ -122,6 +131,9 @@ public:
     // Shows or hides every word label whose Tag is the group named by GroupText.
     void ToggleHiddenGroup(const std::string& GroupText);
 
+    // Ends the sharing of the glyphs that the form's icons loaded.
+    void Loaded() override;
+
 protected:
     // The box keeps its labels of hidden-text groups by Tag, so that showing a group touches
     // only its labels, not every word of the page.
@@ -130,7 +142,17 @@ protected:
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
 
 private:
+    friend class TLayoutIcon;
+    friend class TPassPictures;
     void LeaveGroup(tk::TControl* Child, int Group);
+    // A picture or glyph file, decoded once and shared within the pass or the form read that
+    // asks for it, within the pixel budget; outside both, decoded for the caller alone.
+    // Raises EInvalidGraphic when the file reads as unreadable.
+    tk::TBitmap LoadPicture(const std::string& FileName);
+    // The pictures of the pass or the form read under way, or null.
+    std::unique_ptr<tk::TPictureSet> FPictures;
+    int FPassDepth = 0;
+    long long FPixelBudget = DefaultPixelBudget;
 
     // Word labels among the children by Tag, for every Tag but 0 (plain words).
     std::unordered_map<int, std::vector<tk::TControl*>> FGroups;

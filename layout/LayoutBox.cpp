@@ -6,6 +6,9 @@
 
 #include "Classes.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace layout {
 
 using namespace tk;
@@ -41,6 +44,49 @@ void TLayoutBox::SetLineHeight(int Value) {
         FLineHeight = Value;
 }
 
+void TLayoutBox::SetPixelBudget(long long Value) {
+    FPixelBudget = std::max(0LL, Value);
+}
+
+// Gives the box a picture set of its own for one pass; a pass started from inside another (by
+// a handler) gets its own, and the outer one has its set back when the inner one ends.
+class TPassPictures {
+public:
+    explicit TPassPictures(TLayoutBox& Box)
+        : FBox(Box),
+          FOuter(std::exchange(Box.FPictures, std::make_unique<TPictureSet>(Box.FPixelBudget))) {
+        ++FBox.FPassDepth;
+    }
+    ~TPassPictures() {
+        --FBox.FPassDepth;
+        FBox.FPictures = std::move(FOuter);
+    }
+    TPassPictures(const TPassPictures&) = delete;
+    TPassPictures& operator=(const TPassPictures&) = delete;
+
+private:
+    TLayoutBox& FBox;
+    std::unique_ptr<TPictureSet> FOuter;
+};
+
+TBitmap TLayoutBox::LoadPicture(const std::string& FileName) {
+    if (FPassDepth == 0 && !Loading())
+        FPictures.reset(); // what a form read that failed before its end left behind
+    if (FPictures)
+        return FPictures->Load(FileName);
+    if (Loading()) {
+        FPictures = std::make_unique<TPictureSet>(FPixelBudget);
+        return FPictures->Load(FileName);
+    }
+    return TPictureSet(FPixelBudget).Load(FileName);
+}
+
+void TLayoutBox::Loaded() {
+    TScrollBox::Loaded();
+    if (FPassDepth == 0)
+        FPictures.reset();
+}
+
 void TLayoutBox::SetSelectEnable(bool Value) {
     FSelectEnable = Value;
     if (Value)
@@ -55,6 +101,8 @@ void TLayoutBox::ClearLayout() {
 
 void TLayoutBox::BuildLayout() {
     ClearLayout();
+    // Every picture and glyph file of the pass is decoded once, shared, and let go at its end.
+    TPassPictures pictures(*this);
     // The pass's canvases and an unclosed table's rows go with it, on every way out.
     TLayoutPass(*this).Run(*FLines);
 }

@@ -33,8 +33,8 @@ TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box) {
     S.BaseCanvas->Font().Assign(Box.Font());
     S.TextCanvas->Font().Assign(Box.Font());
     S.AdvanceLine = true;
-    S.CursorY = Box.TopMargin();
-    S.CursorX = Box.LeftMargin();
+    S.CursorY = Advance(Box.TopMargin(), 0);
+    S.CursorX = Advance(Box.LeftMargin(), 0);
     S.CurLineHeight = Box.LineHeight();
 }
 
@@ -65,9 +65,9 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
 
     // e.
     if (S.AdvanceLine)
-        S.CursorY += S.CurLineHeight;
+        S.CursorY = Advance(S.CursorY, S.CurLineHeight);
     S.AdvanceLine = true;
-    S.CursorX = FBox.LeftMargin();
+    S.CursorX = Advance(FBox.LeftMargin(), 0);
     Notify(TLayoutStep::lsLineEnd, Index);
 }
 
@@ -93,9 +93,9 @@ void TLayoutPass::ScanLine(int Index) {
         } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
             PlaceWord();
             if (c == ' ')
-                S.CursorX += S.TextCanvas->TextWidth(" ");
+                S.CursorX = Advance(S.CursorX, S.TextCanvas->TextWidth(" "));
         } else if (c == ' ') {
-            S.CursorX += S.TextCanvas->TextWidth(" ");
+            S.CursorX = Advance(S.CursorX, S.TextCanvas->TextWidth(" "));
         } else {
             S.WordText += c;
         }
@@ -109,7 +109,8 @@ void TLayoutPass::ScanLine(int Index) {
 void TLayoutPass::PlaceWord() {
     if (S.WordText.empty())
         return;
-    S.CursorX += FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
+    S.CursorX = Advance(
+        S.CursorX, FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0));
     S.WordText.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "Layout.h"
 
 #include "Graphics.h"
+#include "Saturate.h"
 
 #include <memory>
 #include <string>

@@ -130,7 +130,7 @@ void TLayoutPass::TagLineHeight(const std::string& Value) {
 
 void TLayoutPass::TagTab(const std::string&) {
     // Five widths of the vertical-tab character (code 11), whatever the font draws for it.
-    S.CursorX += 5 * S.TextCanvas->TextWidth(std::string(1, '\x0B'));
+    S.CursorX = Advance(S.CursorX, 5LL * S.TextCanvas->TextWidth(std::string(1, '\x0B')));
 }
 
 void TLayoutPass::TagNoNewLine(const std::string&) {
@@ -142,7 +142,8 @@ void TLayoutPass::TagNoNewLine(const std::string&) {
 void TLayoutPass::TagDrawLine(const std::string&) {
     // The same margin on both sides of the rule. The cursor stays: words after the tag share
     // the row, under the rule's top 4 pixels.
-    FBox.AddRule(FBox.LeftMargin(), FBox.Width() - FBox.LeftMargin(), S.CursorY);
+    FBox.AddRule(Advance(FBox.LeftMargin(), 0), Advance(FBox.Width(), -FBox.LeftMargin()),
+                 S.CursorY);
 }
 
 void TLayoutPass::TagStartBox(const std::string&) {
@@ -154,7 +155,7 @@ void TLayoutPass::TagStartBox(const std::string&) {
 void TLayoutPass::TagStopBox(const std::string&) {
     // The frame closes at the bottom of the current row; the end of the line then adds the
     // usual row advance, so what follows starts one row below the frame.
-    S.CursorY += S.CurLineHeight;
+    S.CursorY = Advance(S.CursorY, S.CurLineHeight);
     FBox.AddBoxFrame(S.BoxTop, S.CursorY);
     S.BoxTop = 0;
 }
@@ -162,20 +163,20 @@ void TLayoutPass::TagStopBox(const std::string&) {
 void TLayoutPass::TagPicture(const std::string& Value) {
     // The value is the file name exactly as written, spaces included. The picture pushes the
     // rest of the line down to its bottom edge, at the same CursorX.
-    S.CursorY += FBox.AddPicture(Value, S.CursorX, S.CursorY);
+    S.CursorY = Advance(S.CursorY, FBox.AddPicture(Value, S.CursorX, S.CursorY));
 }
 
 // ---------------------------------------------------------------- icons and hidden text
 
 void TLayoutPass::TagSound(const std::string& Value) {
-    S.CursorX += FBox.AddSoundIcon(Value, S.CursorX, S.CursorY);
+    S.CursorX = Advance(S.CursorX, FBox.AddSoundIcon(Value, S.CursorX, S.CursorY));
 }
 
 void TLayoutPass::TagHidden(const std::string& Value) {
     // Numbered before the builder runs: a hidden text that fails still uses up its number.
     ++S.HiddenGroup;
-    S.CursorX +=
-        FBox.AddHiddenText(Value, S.CursorX, S.CursorY, S.HiddenGroup, S.TextCanvas->Font());
+    S.CursorX = Advance(S.CursorX, FBox.AddHiddenText(Value, S.CursorX, S.CursorY, S.HiddenGroup,
+                                                      S.TextCanvas->Font()));
 }
 
 // ---------------------------------------------------------------- tables
@@ -199,7 +200,7 @@ void TLayoutPass::TagStopTable(const std::string&) {
         return;
     const int height = FBox.AddTable(*S.TableRows, S.TableCols, S.TableTop, S.TextCanvas->Font(),
                                      S.TableFixed, *S.TextCanvas);
-    S.CursorY = S.TableTop + height;
+    S.CursorY = Advance(S.TableTop, height);
     S.InTable = false;
     S.TableRows.reset();
 }

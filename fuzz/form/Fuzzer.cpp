@@ -1,6 +1,7 @@
 // Stored forms into the reader, binary ("TPF0" first) or text. Every input either reads or
 // fails with EReadError, and a failed read leaves the host's form as it was. A form that
-// parses converts to text and back to the same canonical bytes.
+// parses converts to text and back to the same canonical bytes. What was read is painted, at
+// its start and scrolled to its far end.
 
 #include "FuzzSupport.h"
 
@@ -8,6 +9,10 @@
 #include "Streaming.h"
 #include "Toolkit.h"
 
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -50,6 +55,34 @@ void Start() {
 [[noreturn]] void Broken(const char* What) {
     std::fprintf(stderr, "form fuzzer: %s\n", What);
     std::abort();
+}
+
+// Scrolls every scroll box and grid in the tree as far as it goes.
+void ScrollToEnds(TWinControl& Control) {
+    if (auto* box = dynamic_cast<TScrollBox*>(&Control))
+        box->ScrollTo(INT_MAX, INT_MAX);
+    if (auto* grid = dynamic_cast<TStringGrid*>(&Control)) {
+        grid->SetLeftCol(grid->ColCount() - 1);
+        grid->SetTopRow(grid->RowCount() - 1);
+    }
+    for (int i = 0; i < Control.ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Control.Controls(i)))
+            ScrollToEnds(*child);
+}
+
+// Paints a windowed component as read, in a window of at most 400 by 300 pixels (its children
+// keep their places and sizes), first at its start and then scrolled as far as it goes.
+void Paint(TComponent& Component) {
+    auto* control = dynamic_cast<TWinControl*>(&Component);
+    if (!control || control->Parent())
+        return;
+    control->SetBounds(0, 0, std::clamp(control->Width(), 0, 400),
+                       std::clamp(control->Height(), 0, 300));
+    control->Handle()->show();
+    control->Repaint();
+    ScrollToEnds(*control);
+    control->Repaint();
+    control->Handle()->hide();
 }
 
 std::string StateOf(const TFuzzForm& Form) {
@@ -100,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                 ReadComponentText(in, host);
             // Whatever was read must store again.
             (void)WriteComponentBinary(host);
+            Paint(host);
         } catch (const EReadError&) {
             if (StateOf(host) != before)
                 Broken("a failed read changed the host's form");
@@ -111,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     try {
         std::unique_ptr<TComponent> root = binary ? ReadComponentBinary(in) : ReadComponentText(in);
         (void)WriteComponentBinary(*root);
+        Paint(*root);
     } catch (const EReadError&) {
     }
     return 0;

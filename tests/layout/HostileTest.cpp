@@ -4,11 +4,22 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
 #include <malloc.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace layouttest {
 namespace {
@@ -103,21 +114,202 @@ TEST_F(Hostile, DamagedGlyphsAbandonTheirLineOnly) {
     EXPECT_EQ(LabelByCaption("e")->Top(), 5 + 2 * 16);
 }
 
-// A glyph is kept by every icon of the page: one that decodes to more than a million pixels
-// is refused like an unreadable one, while a picture of that size shows.
-TEST_F(Hostile, OversizedGlyphsAreRefused) {
-    Write("help", Encoded("BMP", 1100, 1000));
-    Write("big.bmp", Encoded("BMP", 1100, 1000));
-    Build({"a {hidden=x} b", "{picture=big.bmp}c"});
-    EXPECT_EQ(LabelByCaption("b"), nullptr);
+// A glyph of any size that the page's budget allows loads, however many icons show it.
+TEST_F(Hostile, LargeGlyphsLoad) {
+    Write("sound", Encoded("BMP", 1100, 1000));
+    Build({"a {sound=x.wav} b c"});
+    for (const char* word : {"a", "b", "c"})
+        EXPECT_NE(LabelByCaption(word), nullptr) << word;
+    auto icons = Children<layout::TLayoutIcon>();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0]->FileName(), "x.wav");
+    EXPECT_EQ(icons[0]->Glyph().Width(), 1100);
+    EXPECT_EQ(icons[0]->Left(), LabelByCaption("a")->Left() + W("a") + Sp());
+}
+
+// Every picture and icon that names a file shows the one image decoded from it in this pass,
+// and the icons share the strip they draw from it: the page holds one copy of each, not 20.
+TEST_F(Hostile, PicturesAndGlyphsShareOneDecodePerPass) {
+    Write("big.png", Encoded("PNG", 2000, 1500));
+    Write("sound", Encoded("BMP", 600, 600));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i)
+        lines.push_back("{picture=big.png}{sound=s}");
+    Box->Lines().Clear();
+    for (const auto& l : lines)
+        Box->Lines().Add(l);
+    auto heap = [] {
+        const auto m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    const long long before = heap();
+    Box->BuildLayout();
+    const long long grown = heap() - before;
+    // One decoded picture is 12 MB and one glyph with its strip under 3 MB; unshared, the
+    // page would hold 20 of each.
+    EXPECT_LT(grown, 24LL << 20) << "the page took " << grown << " bytes";
+    auto images = Children<TImage>();
+    ASSERT_EQ(images.size(), 20u);
+    auto icons = Children<layout::TLayoutIcon>();
+    ASSERT_EQ(icons.size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(images[i]->Width(), 2000);
+        EXPECT_EQ(images[i]->Picture().Bitmap().Image(), images[0]->Picture().Bitmap().Image());
+        EXPECT_EQ(icons[i]->Glyph().Image(), icons[0]->Glyph().Image());
+    }
+    ASSERT_FALSE(icons[0]->Glyph().Empty());
+    // The page paints from the shared images.
+    Box->ClientWidget()->repaint();
+}
+
+// Past the page's budget of decoded pixels a further picture reads as unreadable; a file
+// already decoded costs nothing more.
+TEST_F(Hostile, PixelBudgetRefusesFurtherPictures) {
+    EXPECT_EQ(Box->PixelBudget(), TLayoutBox::DefaultPixelBudget);
+    Write("a.png", Encoded("PNG", 100, 60));
+    Write("b.png", Encoded("PNG", 100, 50));
+    Write("c.png", Encoded("PNG", 10, 10));
+    Write("sound", Encoded("BMP", 32, 16));
+    Box->SetPixelBudget(100 * 60 + 10 * 10 + 32 * 16);
+    Build({"{picture=a.png}", "{picture=b.png}", "{picture=a.png}", "{picture=c.png}",
+           "x {sound=s} y"});
+    auto images = Children<TImage>();
+    ASSERT_EQ(images.size(), 4u);
+    EXPECT_EQ(images[0]->Height(), 60);
+    EXPECT_TRUE(images[1]->Picture().Empty()) << "b would take the page past its budget";
+    EXPECT_EQ(images[1]->Height(), 105);
+    EXPECT_EQ(images[2]->Height(), 60);
+    EXPECT_EQ(images[3]->Height(), 10);
+    ASSERT_EQ(Children<layout::TLayoutIcon>().size(), 1u);
+    EXPECT_FALSE(Children<layout::TLayoutIcon>()[0]->Glyph().Empty());
+    EXPECT_NE(LabelByCaption("y"), nullptr);
+
+    // One pixel less, and the glyph is refused like an unreadable one: its line ends there.
+    Box->SetPixelBudget(100 * 60 + 10 * 10 + 32 * 16 - 1);
+    Box->BuildLayout();
+    EXPECT_TRUE(Children<layout::TLayoutIcon>()[0]->Glyph().Empty());
+    EXPECT_EQ(LabelByCaption("y"), nullptr);
+
+    // Each pass has the whole budget again, and no budget at all shows no picture.
+    Box->SetPixelBudget(-5);
+    EXPECT_EQ(Box->PixelBudget(), 0);
+    Build({"{picture=c.png}"});
+    EXPECT_TRUE(Children<TImage>()[0]->Picture().Empty());
+}
+
+// Sharing ends with the pass: a file rewritten between two passes is read again, even when
+// its size and times are what they were.
+TEST_F(Hostile, RewrittenFileIsReadAgainInTheNextPass) {
+    QImage red(8, 5, QImage::Format_RGB32), blue(8, 5, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    const QString path = Dir.filePath("p.bmp");
+    ASSERT_TRUE(red.save(path, "BMP"));
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    Build({"{picture=p.bmp}"});
+    ASSERT_EQ(Children<TImage>().size(), 1u);
+    EXPECT_EQ(Children<TImage>()[0]->Picture().Bitmap().Image()->pixel(0, 0),
+              QColor(Qt::red).rgb());
+
+    ASSERT_TRUE(blue.save(path, "BMP"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    Box->BuildLayout();
+    ASSERT_EQ(Children<TImage>().size(), 1u);
+    EXPECT_EQ(Children<TImage>()[0]->Picture().Bitmap().Image()->pixel(0, 0),
+              QColor(Qt::blue).rgb());
+}
+
+// Watches the work until Finish: should it not be done after a few seconds, Unblock is called
+// from another thread, again and again until it is, and Finish reports that it had to.
+class Watchdog {
+public:
+    explicit Watchdog(std::function<void()> Unblock) {
+        FThread = std::thread([this, Unblock = std::move(Unblock)] {
+            std::unique_lock lock(FMutex);
+            auto finished = [this] { return FFinished; };
+            if (FDone.wait_for(lock, std::chrono::seconds(10), finished))
+                return;
+            FFired = true;
+            do {
+                lock.unlock();
+                Unblock();
+                lock.lock();
+            } while (!FDone.wait_for(lock, std::chrono::milliseconds(50), finished));
+        });
+    }
+    ~Watchdog() { Finish(); }
+    // True when the watched work had to be freed.
+    bool Finish() {
+        {
+            std::lock_guard lock(FMutex);
+            FFinished = true;
+        }
+        FDone.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+        return FFired;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FDone;
+    bool FFinished = false;
+    bool FFired = false;
+    std::thread FThread;
+};
+
+// A name that is no regular file is never opened for reading: a FIFO nobody writes to, or an
+// idle pipe, reads as an unreadable file at once. Should a build block on one, the watchdog
+// writes to the FIFO and closes the pipe, so the test fails instead of hanging.
+TEST_F(Hostile, FifosAndPipesReadAsUnreadable) {
+    const std::string fifo = Dir.filePath("fifo").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(Dir.filePath("sound").toStdString().c_str(), 0600), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string idlePipe = "/dev/fd/" + std::to_string(pipeEnds[0]);
+    Box->FullBMPPathPrompt = [&](TObject*, std::string& Name) {
+        if (Name != idlePipe)
+            Name = Dir.filePath(QString::fromStdString(Name)).toStdString();
+    };
+    // A reader blocked in opening a FIFO counts as its reader, so a writer that does not wait
+    // gets in, and closing it ends the reader's file.
+    const int pipeWriter = pipeEnds[1];
+    std::atomic<bool> pipeClosed = false;
+    Watchdog watchdog([&] {
+        for (const auto& name : {fifo, Dir.filePath("sound").toStdString()})
+            if (int fd = open(name.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                close(fd);
+        if (!pipeClosed.exchange(true))
+            close(pipeWriter);
+    });
+    Build({"{picture=fifo}a", "{picture=" + idlePipe + "}b", "c {sound=x} d", "e"});
+    const bool blocked = watchdog.Finish();
+    close(pipeEnds[0]);
+    if (!pipeClosed.exchange(true))
+        close(pipeWriter);
+    ASSERT_FALSE(blocked) << "the build blocked on a FIFO or a pipe";
+
+    auto images = Children<TImage>();
+    ASSERT_EQ(images.size(), 2u);
+    for (auto* image : images) {
+        EXPECT_TRUE(image->Picture().Empty());
+        EXPECT_EQ(image->Width(), 105);
+        EXPECT_EQ(image->Height(), 105);
+    }
+    EXPECT_EQ(LabelByCaption("a")->Top(), 5);
+    EXPECT_EQ(LabelByCaption("b")->Top(), 5 + 16);
+    // An unreadable glyph leaves its icon without a picture and ends the line.
     auto icons = Children<layout::TLayoutIcon>();
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_TRUE(icons[0]->Glyph().Empty());
-    auto images = Children<TImage>();
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0]->Width(), 1100);
-    ASSERT_NE(LabelByCaption("c"), nullptr);
-    EXPECT_EQ(LabelByCaption("c")->Top(), 5 + 16 + 1000);
+    EXPECT_EQ(LabelByCaption("d"), nullptr);
+    ASSERT_NE(LabelByCaption("e"), nullptr);
+    EXPECT_EQ(LabelByCaption("e")->Top(), 5 + 3 * 16);
 }
 
 TEST_F(Hostile, HandlersThatThrow) {

@@ -131,6 +131,35 @@ TEST_F(IconStreaming, IconsRoundTripAndLoadTheirGlyphsThroughTheBoxsPrompt) {
     EXPECT_EQ(WriteComponentBinary(*back), bin);
 }
 
+// A large glyph loads from a stored form too, and the icons of one read share it.
+TEST_F(IconStreaming, AFormWithALargeGlyphLoads) {
+    TIconForm source(nullptr);
+    Fill(source);
+    auto* second = new TLayoutIcon(&source);
+    second->SetName("Sound2");
+    second->SetupIcon(dynamic_cast<TLayoutBox*>(source.Controls(0)), Icon_Sound, "two.wav");
+    const std::string bin = WriteComponentBinary(source);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage big(1100, 1000, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    ASSERT_TRUE(big.save(dir.filePath("sound.bmp"), "BMP"));
+    QFile::copy(QString::fromStdString(ExamplesDir() + "/help.bmp"), dir.filePath("help.bmp"));
+
+    TIconForm target(nullptr);
+    target.GlyphDir = dir.path().toStdString();
+    ASSERT_NO_THROW(ReadComponentBinary(bin, target));
+    ASSERT_NE(target.LayoutBox1, nullptr);
+    ASSERT_EQ(target.LayoutBox1->ControlCount(), 3);
+    auto* sound = dynamic_cast<TLayoutIcon*>(target.LayoutBox1->Controls(0));
+    auto* sound2 = dynamic_cast<TLayoutIcon*>(target.LayoutBox1->Controls(2));
+    ASSERT_TRUE(sound && sound2);
+    EXPECT_EQ(sound->Glyph().Width(), 1100);
+    EXPECT_EQ(sound2->FileName(), "two.wav");
+    EXPECT_EQ(sound2->Glyph().Image(), sound->Glyph().Image());
+}
+
 TEST_F(IconStreaming, AGlyphThatFailsToLoadUndoesTheWholeRead) {
     TIconForm source(nullptr);
     Fill(source);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <climits>
+
 namespace layouttest {
 namespace {
 
@@ -41,6 +43,101 @@ TEST_F(Limits, HugeLineHeightsKeepCountingIn32Bits) {
     ASSERT_EQ(labels.size(), 101u);
     EXPECT_EQ(labels.back()->Top(), 5 + 100 * 32767);
     EXPECT_EQ(Box->VertScrollBar().Range(), labels.back()->Top() + labels.back()->Height());
+}
+
+// Every control of the page within the geometry range, and the page painted at its far end.
+void ExpectPageInRange(TLayoutBox& Box) {
+    for (int i = 0; i < Box.ControlCount(); ++i) {
+        const TControl* c = Box.Controls(i);
+        for (int v : {c->Left(), c->Top(), c->Width(), c->Height()}) {
+            ASSERT_LE(v, MaxCoord) << c->ClassName() << " " << i;
+            ASSERT_GE(v, -MaxCoord) << c->ClassName() << " " << i;
+        }
+    }
+}
+
+// Rows advance until the end of the range and stay there: a long page never wraps over itself.
+TEST_F(Limits, RowsSaturateAtTheEndOfTheRange) {
+    std::vector<std::string> lines = {"{lineheight=32767}a"};
+    for (int i = 1; i < 70000; ++i)
+        lines.push_back("b");
+    BuildAndPaint(lines);
+    auto labels = Labels();
+    ASSERT_EQ(labels.size(), 70000u);
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        ASSERT_GE(labels[i]->Top(), labels[i - 1]->Top()) << i;
+    EXPECT_EQ(labels[100]->Top(), 5 + 100 * 32767);
+    EXPECT_EQ(labels.back()->Top(), MaxCoord);
+    ExpectPageInRange(*Box);
+}
+
+// Words advance to the right end of the range and stay there.
+TEST_F(Limits, WordsSaturateAtTheRightEnd) {
+    std::string line = "{fontsize=32767}";
+    for (int i = 0; i < 20000; ++i)
+        line += "WWWWWWWWWW ";
+    BuildAndPaint({line, "after"});
+    auto labels = Labels();
+    ASSERT_EQ(labels.size(), 20001u);
+    for (std::size_t i = 1; i + 1 < labels.size(); ++i)
+        ASSERT_GE(labels[i]->Left(), labels[i - 1]->Left()) << i;
+    EXPECT_EQ(labels[labels.size() - 2]->Left(), MaxCoord);
+    EXPECT_EQ(labels.back()->Left(), 10);
+    ExpectPageInRange(*Box);
+}
+
+// Margins and row advances at the top of the int range place every element within the
+// geometry range: rules, frames, pictures, icons, hidden text, tables and tabs.
+TEST_F(Limits, HugeMarginsAndLineHeights) {
+    const std::vector<std::string> page = {"{drawline}a {tab}b",
+                                           "{startbox}c {sound=s} {hidden=h} d",
+                                           "{picture=missing} e",
+                                           "{STARTTABLE=2}",
+                                           "x|y",
+                                           "{STOPTABLE}",
+                                           "f{stopbox}",
+                                           "{lineheight=2147483647}g",
+                                           "h"};
+    struct Case {
+        const char* Name;
+        int LeftMargin, TopMargin, LineHeight;
+    };
+    const Case cases[] = {
+        {"left", INT_MAX, 5, 16},
+        {"top", 10, INT_MAX, 16},
+        {"lineheight", 10, 5, INT_MAX},
+        {"all", INT_MAX, INT_MAX, INT_MAX},
+        {"nearRange", MaxCoord - 3, MaxCoord - 3, MaxCoord - 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Box->SetLeftMargin(c.LeftMargin);
+        Box->SetTopMargin(c.TopMargin);
+        Box->SetLineHeight(c.LineHeight);
+        BuildAndPaint(page);
+        ExpectPageInRange(*Box);
+        ASSERT_NE(LabelByCaption("h"), nullptr);
+        EXPECT_GE(LabelByCaption("h")->Top(), LabelByCaption("a")->Top());
+        EXPECT_GE(LabelByCaption("b")->Left(), LabelByCaption("a")->Left());
+    }
+}
+
+// Huge sizes and long words keep sane metrics: a label never gets a negative height, and a
+// word wider than one measurement of the font system holds gets its whole width.
+TEST_F(Limits, HugeFontsAndLongWordsMeasureSanely) {
+    BuildAndPaint({"{fontsize=13237}W", "{fontsize=13238}W", "{fontsize=32767}W",
+                   "{fontsize=100}" + std::string(400000, 'W'), "after"});
+    auto labels = Labels();
+    ASSERT_EQ(labels.size(), 5u);
+    for (auto* l : labels) {
+        EXPECT_GT(l->Height(), 0) << l->Font().Size();
+        EXPECT_GT(l->Width(), 0) << l->Font().Size();
+    }
+    EXPECT_LE(labels[0]->Height(), labels[1]->Height());
+    EXPECT_LE(labels[1]->Height(), labels[2]->Height());
+    const long long piece = W(std::string(1000, 'W'), labels[3]->Font());
+    EXPECT_NEAR(static_cast<double>(labels[3]->Width()), 400.0 * piece, 400.0 * piece * 0.001);
+    EXPECT_EQ(labels[4]->Top(), 5 + 4 * 16);
 }
 
 TEST_F(Limits, OneMegabyteLine) {

@@ -41,6 +41,10 @@ void TControl::SetParent(TWinControl* AParent) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    ALeft = ClampCoord(ALeft);
+    ATop = ClampCoord(ATop);
+    AWidth = ClampCoord(AWidth);
+    AHeight = ClampCoord(AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     const TRect old = BoundsRect();
@@ -376,8 +380,11 @@ void TWinControl::ApplyTabList() {
 
 void TWinControl::PlaceChildWidget(TControl* Child) {
     auto* w = static_cast<TWinControl*>(Child);
+    // A scroll offset near the end of the range takes a place beyond it: the widget goes as
+    // far out as the geometry range reaches, where it is out of view either way.
     if (w->FWidget)
-        w->FWidget->setGeometry(Child->Left() - ScrollOffsetX(), Child->Top() - ScrollOffsetY(),
+        w->FWidget->setGeometry(ClampCoord(static_cast<long long>(Child->Left()) - ScrollOffsetX()),
+                                ClampCoord(static_cast<long long>(Child->Top()) - ScrollOffsetY()),
                                 std::max(0, Child->Width()), std::max(0, Child->Height()));
 }
 
@@ -562,10 +569,10 @@ void TWinControl::WidgetResized() {
     try {
         if (FWidget && !Parent()) {
             // A top-level window resized by the user: the control follows its widget.
-            TControl::FLeft = FWidget->x();
-            TControl::FTop = FWidget->y();
-            TControl::FWidth = FWidget->width();
-            TControl::FHeight = FWidget->height();
+            TControl::FLeft = ClampCoord(FWidget->x());
+            TControl::FTop = ClampCoord(FWidget->y());
+            TControl::FWidth = ClampCoord(FWidget->width());
+            TControl::FHeight = ClampCoord(FWidget->height());
         }
         ClientResized();
     } catch (...) {

@@ -48,7 +48,8 @@ public:
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
 
-    // Pixels, in the parent's client (content) coordinates.
+    // Pixels, in the parent's client (content) coordinates, each within -MaxCoord..MaxCoord:
+    // values outside are clamped as they are set.
     int Left() const { return FLeft; }
     int Top() const { return FTop; }
     int Width() const { return FWidth; }

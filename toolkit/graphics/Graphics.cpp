@@ -14,9 +14,14 @@
 #include <QPalette>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace tk {
 
@@ -144,7 +149,8 @@ std::string StripAccelChars(const std::string& Caption) {
 // ---------------------------------------------------------------- faces
 
 TFontFace::TFontFace(const QFont& Font)
-    : FFont(Font), FMetrics(Font), FLineHeight(FMetrics.height()) {}
+    : FFont(Font), FMetrics(Font), FLineHeight(std::max(0, FMetrics.height())),
+      FPieceLength(std::max(1, (1 << 24) / std::max(1, FMetrics.maxWidth()))) {}
 
 int TFontFace::TextWidth(const std::string& Text) {
     if (Text.empty())
@@ -155,13 +161,32 @@ int TFontFace::TextWidth(const std::string& Text) {
     // A hostile page of distinct texts must not grow the cache without bound.
     if (FWidths.size() >= 32768)
         FWidths.clear();
-    int w = FMetrics.horizontalAdvance(ToQString(Text));
-    FWidths.emplace(Text, w);
-    return w;
+    const QString text = ToQString(Text);
+    long long w = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype length = std::min(FPieceLength, text.size() - start);
+        // A piece never ends between the two halves of a character outside the BMP.
+        if (start + length < text.size() && text[start + length - 1].isHighSurrogate())
+            ++length;
+        w += FMetrics.horizontalAdvance(text.mid(start, length));
+        start += length;
+    }
+    const int width = ClampCoord(w);
+    FWidths.emplace(Text, width);
+    return width;
 }
 
 namespace {
 using TFaceKey = std::tuple<std::string, int, std::uint32_t, int>;
+
+// The largest pixel size a face is drawn at: the font system's metrics of common fonts hold up
+// to about 17,600 pixels; this leaves room for fonts with twice their ascent.
+constexpr int MaxFacePixels = 8192;
+
+bool MetricsHold(const QFontMetrics& Metrics) {
+    return Metrics.ascent() > 0 && Metrics.ascent() < 16384 && Metrics.descent() >= 0 &&
+           Metrics.height() > 0 && Metrics.maxWidth() > 0;
+}
 
 std::shared_ptr<TFontFace> LookUpFace(const std::string& Name, int Height, TFontStyles Style,
                                       TFontPitch Pitch) {
@@ -178,14 +203,19 @@ std::shared_ptr<TFontFace> LookUpFace(const std::string& Name, int Height, TFont
     f.setFamily(ToQString(Name));
     // The face is sized in pixels: a negative height is the character height, a positive one
     // the cell height, both taken as the pixel size here.
-    int px = std::abs(Height);
-    f.setPixelSize(px > 0 ? std::min(px, 32767) : 13);
+    const long long px = Height < 0 ? -static_cast<long long>(Height) : Height;
+    f.setPixelSize(px > 0 ? static_cast<int>(std::min<long long>(px, MaxFacePixels)) : 13);
     f.setBold(Style.Contains(fsBold));
     f.setItalic(Style.Contains(fsItalic));
     f.setUnderline(Style.Contains(fsUnderline));
     f.setStrikeOut(Style.Contains(fsStrikeOut));
     if (Pitch == fpFixed)
         f.setFixedPitch(true);
+    // The font system keeps a face's ascent in a field that wraps at 16,384 pixels, which a
+    // font with tall ascenders reaches below the cap: such a face is drawn smaller, at the
+    // largest size whose metrics hold.
+    while (f.pixelSize() > 13 && !MetricsHold(QFontMetrics(f)))
+        f.setPixelSize(f.pixelSize() * 3 / 4);
     auto face = std::make_shared<TFontFace>(f);
     faces.emplace(key, face);
     return face;
@@ -218,13 +248,15 @@ void TFont::SetHeight(int Value) {
 }
 
 int TFont::Size() const {
-    int h = FData->Height;
-    int size = static_cast<int>(std::lround(std::abs(h) * 72.0 / ScreenPixelsPerInch));
-    return h < 0 ? size : -size;
+    const double h = FData->Height;
+    const double size = std::round(std::fabs(h) * 72.0 / ScreenPixelsPerInch);
+    return static_cast<int>(h < 0 ? size : -size);
 }
 
 void TFont::SetSize(int Value) {
-    SetHeight(-static_cast<int>(std::lround(Value * double(ScreenPixelsPerInch) / 72.0)));
+    // Sizes whose height would not fit in an int take the nearest one that does.
+    const double height = std::round(-double(Value) * ScreenPixelsPerInch / 72.0);
+    SetHeight(static_cast<int>(std::clamp<double>(height, INT_MIN + 1, INT_MAX)));
 }
 
 void TFont::SetStyle(TFontStyles Value) {
@@ -284,9 +316,36 @@ QImage ReadImage(QImageReader& Reader, const std::string& What) {
 }
 } // namespace
 
+namespace {
+// Opens a regular file for reading, or returns -1. Anything else (a FIFO, a pipe, a device, a
+// folder) is never opened: reading it may wait for a writer forever or never end.
+int OpenRegularFile(const std::string& FileName) {
+    struct stat st {};
+    if (stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    // Should the name have turned into a FIFO since, opening it without waiting still returns
+    // at once, and the second look refuses it.
+    const int fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
 void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
-    QImageReader reader(QString::fromUtf8(FileName.c_str()));
     const std::string what = "'" + FileName + "'";
+    QFile file;
+    const int fd = OpenRegularFile(FileName);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            close(fd);
+        throw EInvalidGraphic("cannot read picture " + what + ": not a readable file");
+    }
+    QImageReader reader(&file);
     // The size a header claims is checked before anything is decoded.
     const QSize claimed = reader.size();
     auto tooLarge = [MaxPixels](QSize s) {
@@ -299,6 +358,25 @@ void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
     if (tooLarge(img.size()))
         throw EInvalidGraphic("picture " + what + " is larger than allowed here");
     FImage = std::make_shared<const QImage>(std::move(img));
+}
+
+TBitmap TPictureSet::Load(const std::string& FileName) {
+    auto [it, added] = FEntries.try_emplace(FileName);
+    TEntry& entry = it->second;
+    if (added) {
+        const long long left = FBudget - FPixels;
+        try {
+            if (left <= 0)
+                throw EInvalidGraphic("picture '" + FileName + "' is past the pixel budget");
+            entry.Bitmap.LoadFromFile(FileName, left);
+            FPixels += static_cast<long long>(entry.Bitmap.Width()) * entry.Bitmap.Height();
+        } catch (const EInvalidGraphic& e) {
+            entry.Error = e.what();
+        }
+    }
+    if (!entry.Error.empty())
+        throw EInvalidGraphic(entry.Error);
+    return entry.Bitmap;
 }
 
 void TBitmap::LoadFromData(const std::string& Bytes) {

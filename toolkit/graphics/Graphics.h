@@ -7,11 +7,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class QPainter;
 class QImage;
 
 namespace tk {
+
+// Places and sizes of controls, in pixels, stay within -MaxCoord..MaxCoord, so that a right or
+// bottom edge (place + size) always fits in an int; values outside are clamped as they are set.
+// Widths measured from text saturate there too.
+constexpr int MaxCoord = (1 << 30) - 1;
+inline int ClampCoord(long long Value) {
+    return static_cast<int>(Value < -MaxCoord ? -MaxCoord : Value > MaxCoord ? MaxCoord : Value);
+}
 
 // Low byte red, then green, then blue. Negative values name system colours, which are
 // resolved against the palette when painted.
@@ -128,8 +137,9 @@ public:
     ~TBitmap();
     TBitmap(const TBitmap&);
     TBitmap& operator=(const TBitmap&);
-    // Raises EInvalidGraphic when the file cannot be read as a picture, or when MaxPixels is
-    // given and the picture has more pixels than that.
+    // Raises EInvalidGraphic when the file is no regular file or cannot be read as a picture,
+    // or when MaxPixels is given and the picture has more pixels than that. Only a regular file
+    // is ever opened: a FIFO or a pipe, which may never answer, is refused by its type.
     void LoadFromFile(const std::string& FileName, long long MaxPixels = 0);
     // The same for bytes in memory.
     void LoadFromData(const std::string& Bytes);
@@ -148,10 +158,34 @@ public:
     const std::uint32_t* ScanLine(int Y) const;
     void Clear();
     const QImage* Image() const { return FImage.get(); }
+    // The decoded image, shared by every copy of this bitmap; null when empty.
+    const std::shared_ptr<const QImage>& Shared() const { return FImage; }
     void SetImage(const QImage& Image);
 
 private:
     std::shared_ptr<const QImage> FImage;
+};
+
+// Pictures decoded from files and shared by file name while the set lives: a name loaded
+// again gives the same decoded image, not a new copy, and a name that failed fails again
+// without being read. The set decodes at most PixelBudget pixels in all; a picture that would
+// take it past that is refused as unreadable before it is decoded.
+class TPictureSet {
+public:
+    explicit TPictureSet(long long PixelBudget) : FBudget(PixelBudget) {}
+    // Raises EInvalidGraphic when the file cannot be read as a picture or is over the budget.
+    TBitmap Load(const std::string& FileName);
+    // Pixels decoded so far.
+    long long Pixels() const { return FPixels; }
+
+private:
+    struct TEntry {
+        TBitmap Bitmap;
+        std::string Error; // why the file was refused; empty when it loaded
+    };
+    std::unordered_map<std::string, TEntry> FEntries;
+    long long FBudget;
+    long long FPixels = 0;
 };
 
 // What an image control shows: a loaded bitmap, or nothing. OnChange tells the control that

@@ -27,6 +27,7 @@ class TFontFace {
 public:
     explicit TFontFace(const QFont& Font);
     const QFont& Font() const { return FFont; }
+    // In pixels, saturated at MaxCoord.
     int TextWidth(const std::string& Text);
     int LineHeight() const { return FLineHeight; }
     int Ascent() const { return FMetrics.ascent(); }
@@ -35,6 +36,9 @@ private:
     QFont FFont;
     QFontMetrics FMetrics;
     int FLineHeight;
+    // Characters measured at a time: the font system's measurement is fixed-point and wraps
+    // past 2^25 pixels, so a longer text is measured in pieces narrower than half of that.
+    qsizetype FPieceLength;
     std::unordered_map<std::string, int> FWidths;
 };
 

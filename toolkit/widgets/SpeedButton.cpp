@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace tk {
 
@@ -16,17 +17,36 @@ TSpeedButton::~TSpeedButton() = default;
 namespace {
 // A picture strip as it is drawn. Bitmaps have no alpha of their own, so the colour of the
 // bottom-left pixel stands for "no paint"; a picture that brings its own alpha keeps it.
-std::shared_ptr<const QImage> DrawableStrip(const TBitmap& Glyph) {
-    if (Glyph.Empty())
-        return nullptr;
-    const QImage& source = *Glyph.Image();
-    if (source.hasAlphaChannel())
-        return std::make_shared<const QImage>(source);
+std::shared_ptr<const QImage> MakeStrip(const QImage& Source) {
+    if (Source.hasAlphaChannel())
+        return std::make_shared<const QImage>(Source);
     // Qt's own mask pass: a per-pixel loop here costs seconds on a hostile, huge bitmap.
-    QImage strip = source.convertToFormat(QImage::Format_ARGB32);
+    QImage strip = Source.convertToFormat(QImage::Format_ARGB32);
     const QRgb clear = strip.pixel(0, strip.height() - 1);
     strip.setAlphaChannel(strip.createMaskFromColor(clear, Qt::MaskOutColor));
     return std::make_shared<const QImage>(std::move(strip));
+}
+
+// Buttons given the same decoded glyph (a page of icons sharing one file) share its strip
+// too: the strips of the last few glyphs are remembered for as long as someone holds them.
+std::shared_ptr<const QImage> DrawableStrip(const TBitmap& Glyph) {
+    if (Glyph.Empty())
+        return nullptr;
+    struct TMade {
+        std::weak_ptr<const QImage> Source, Strip;
+    };
+    static std::vector<TMade> made;
+    const std::shared_ptr<const QImage>& source = Glyph.Shared();
+    for (const TMade& m : made)
+        if (m.Source.lock() == source)
+            if (auto strip = m.Strip.lock())
+                return strip;
+    auto strip = MakeStrip(*source);
+    std::erase_if(made, [](const TMade& m) { return m.Source.expired() || m.Strip.expired(); });
+    if (made.size() >= 8)
+        made.erase(made.begin());
+    made.push_back({source, strip});
+    return strip;
 }
 } // namespace
 
