@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
-#include "Published.h"
-#include "Streaming.h"
+#include "PublishedProperties.h"
+#include "ComponentStreaming.h"
 
 using namespace tk;
 using layout::TLayoutBox;

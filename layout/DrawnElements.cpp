@@ -7,7 +7,7 @@
 
 #include "Bevel.h"
 #include "Image.h"
-#include "SysUtils.h"
+#include "FileSystem.h"
 
 namespace layout {
 

@@ -4,7 +4,7 @@
 
 #include "Layout.h"
 
-#include "SysUtils.h"
+#include "Conversions.h"
 
 #include <algorithm>
 #include <iterator>

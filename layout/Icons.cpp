@@ -3,7 +3,8 @@
 #include "Layout.h"
 #include "Saturate.h"
 
-#include "SysUtils.h"
+#include "Conversions.h"
+#include "FileSystem.h"
 
 namespace layout {
 

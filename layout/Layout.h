@@ -11,6 +11,7 @@
 #include "Label.h"
 #include "ScrollBox.h"
 #include "SpeedButton.h"
+#include "StringList.h"
 
 #include <functional>
 #include <memory>
@@ -19,8 +20,8 @@
 #include <vector>
 
 namespace tk {
-class TStringList;
 class TControlCanvas;
+class TPictureSet;
 } // namespace tk
 
 namespace layout {

@@ -4,7 +4,8 @@
 #include "Layout.h"
 #include "LayoutPass.h"
 
-#include "Classes.h"
+#include "Component.h"
+#include "StringList.h"
 
 #include <algorithm>
 #include <utility>

@@ -19,7 +19,7 @@
 
 #include "LayoutPass.h"
 
-#include "Classes.h"
+#include "StringList.h"
 #include "TextUtil.h"
 
 namespace layout {

@@ -3,7 +3,7 @@
 
 #include "Layout.h"
 
-#include "Published.h"
+#include "PublishedProperties.h"
 
 namespace layout {
 

@@ -9,10 +9,10 @@
 #include "Layout.h"
 #include "Saturate.h"
 
-#include "Classes.h"
+#include "StringList.h"
 
 #include "StringGrid.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
 #include "TextUtil.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 
 #include "LayoutPass.h"
 
-#include "Classes.h"
+#include "StringList.h"
 #include "ColorNames.h"
-#include "SysUtils.h"
+#include "Conversions.h"
 #include "TextUtil.h"
 
 #include <cstdint>

@@ -1,18 +1,35 @@
-// The toolkit in one include.
+// The toolkit in one include, room by room.
 #pragma once
 
+// core: components and ownership, string lists, sets, exceptions, conversions
+#include "Component.h"
+#include "Conversions.h"
+#include "Exceptions.h"
+#include "FileSystem.h"
+#include "Set.h"
+#include "StringList.h"
+
+// graphics: colours, fonts, pictures, canvases
+#include "ColorNames.h"
+#include "Graphics.h"
+
+// controls: control, windowed control, scroll box, form, application
 #include "Application.h"
-#include "Bevel.h"
-#include "Button.h"
-#include "Classes.h"
 #include "Controls.h"
 #include "Form.h"
-#include "Graphics.h"
+#include "ScrollBox.h"
+#include "SyntheticInput.h"
+
+// widgets
+#include "Bevel.h"
+#include "Button.h"
 #include "Image.h"
-#include "Input.h"
 #include "Label.h"
 #include "Memo.h"
-#include "ScrollBox.h"
 #include "SpeedButton.h"
 #include "StringGrid.h"
-#include "SysUtils.h"
+
+// streaming: published properties and stored forms
+#include "ComponentStreaming.h"
+#include "FormTree.h"
+#include "PublishedProperties.h"

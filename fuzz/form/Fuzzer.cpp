@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "Published.h"
-#include "Streaming.h"
+#include "PublishedProperties.h"
+#include "ComponentStreaming.h"
 #include "Toolkit.h"
 
 #include <QWidget>

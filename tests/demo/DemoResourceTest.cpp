@@ -3,9 +3,9 @@
 
 #include "Unit1.h"
 
-#include "FormData.h"
-#include "Published.h"
-#include "Streaming.h"
+#include "FormTree.h"
+#include "PublishedProperties.h"
+#include "ComponentStreaming.h"
 
 #include <QApplication>
 #include <QTest>

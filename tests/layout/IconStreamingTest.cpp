@@ -3,8 +3,8 @@
 
 #include "LayoutFixture.h"
 
-#include "Published.h"
-#include "Streaming.h"
+#include "PublishedProperties.h"
+#include "ComponentStreaming.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include "Toolkit.h"
 
-#include "Streaming.h"
+#include "ComponentStreaming.h"
 
 #include <QWidget>
 

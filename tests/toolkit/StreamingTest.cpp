@@ -1,12 +1,12 @@
 // The form writer and reader: the binary and text forms, declared defaults, creating and
 // binding components, and damaged forms that must fail cleanly and leave nothing behind.
 
-#include "Streaming.h"
-#include "FormData.h"
+#include "ComponentStreaming.h"
+#include "FormTree.h"
 #include "Label.h"
-#include "Published.h"
+#include "PublishedProperties.h"
 #include "ScrollBox.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "StringGrid.h"
 #include "Application.h"
 #include "Evidence.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

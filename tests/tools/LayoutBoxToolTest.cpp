@@ -6,7 +6,7 @@
 #include "Evidence.h"
 #include "Options.h"
 #include "Page.h"
-#include "Streaming.h"
+#include "ComponentStreaming.h"
 
 #include "Layout.h"
 #include "Toolkit.h"

@@ -1,7 +1,7 @@
 #include "Application.h"
 
 #include "Form.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
 
 #include <QApplication>
 #include <QFile>

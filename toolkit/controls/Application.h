@@ -1,7 +1,7 @@
 // The application object: the forms, the message loop and the boundary at which exceptions stop.
 #pragma once
 
-#include "Classes.h"
+#include "Component.h"
 
 #include <exception>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "ControlIndex.h"
 #include "HostWidgets.h"
 #include "QtBridge.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -2,7 +2,8 @@
 // windowless children and routes the mouse to them.
 #pragma once
 
-#include "Classes.h"
+#include "Component.h"
+#include "Set.h"
 #include "Graphics.h"
 
 #include <functional>

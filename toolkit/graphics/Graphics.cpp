@@ -1,7 +1,7 @@
 #include "Graphics.h"
 
 #include "QtBridge.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Colours, fonts, pictures and canvases.
 #pragma once
 
-#include "Classes.h"
+#include "Set.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 // if the control still lives by then.
 #pragma once
 
-#include "Classes.h"
+#include "Component.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "StringList.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "DeferredUpdate.h"
 #include "HostWidgets.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

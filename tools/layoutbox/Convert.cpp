@@ -1,7 +1,7 @@
 #include "Convert.h"
 
-#include "FormData.h"
-#include "Streaming.h"
+#include "FormTree.h"
+#include "ComponentStreaming.h"
 
 namespace layoutboxtool {
 

@@ -2,7 +2,7 @@
 
 #include "Options.h"
 
-#include "FormData.h"
+#include "FormTree.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

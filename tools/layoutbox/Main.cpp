@@ -10,7 +10,7 @@
 #include "View.h"
 
 #include "Application.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
 
 #include <QtGlobal>
 

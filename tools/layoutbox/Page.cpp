@@ -1,8 +1,9 @@
 #include "Page.h"
 
 #include "Files.h"
-#include "Published.h"
-#include "SysUtils.h"
+#include "PublishedProperties.h"
+#include "FileSystem.h"
+#include "Exceptions.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "Png.h"
 
-#include "SysUtils.h"
+#include "Exceptions.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 // The published properties of the toolkit's classes, one block per class, base classes
 // first. A stored form lists a component's properties in this order.
 
-#include "Published.h"
+#include "PublishedProperties.h"
 
 #include "Bevel.h"
 #include "Button.h"

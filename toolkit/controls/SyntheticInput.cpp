@@ -1,4 +1,4 @@
-#include "Input.h"
+#include "SyntheticInput.h"
 
 #include <QApplication>
 #include <QMouseEvent>

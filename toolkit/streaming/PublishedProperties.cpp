@@ -1,4 +1,6 @@
-#include "Published.h"
+#include "PublishedProperties.h"
+
+#include "Conversions.h"
 
 #include <memory>
 

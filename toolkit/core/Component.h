@@ -1,47 +1,11 @@
-// Objects, components and ownership, string lists and small sets.
+// Objects, components and ownership, and weak references to components.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tk {
-
-// A set of up to 32 enumerators, stored as bits.
-template <typename E> class TSet {
-public:
-    constexpr TSet() = default;
-    constexpr TSet(std::initializer_list<E> Items) {
-        for (E e : Items)
-            FBits |= Bit(e);
-    }
-    constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
-    constexpr TSet& Include(E e) {
-        FBits |= Bit(e);
-        return *this;
-    }
-    constexpr TSet& Exclude(E e) {
-        FBits &= ~Bit(e);
-        return *this;
-    }
-    constexpr bool Empty() const { return FBits == 0; }
-    constexpr std::uint32_t Bits() const { return FBits; }
-    static constexpr TSet FromBits(std::uint32_t Bits) {
-        TSet s;
-        s.FBits = Bits;
-        return s;
-    }
-    friend constexpr TSet operator+(TSet a, TSet b) { return FromBits(a.FBits | b.FBits); }
-    friend constexpr TSet operator-(TSet a, TSet b) { return FromBits(a.FBits & ~b.FBits); }
-    friend constexpr TSet operator*(TSet a, TSet b) { return FromBits(a.FBits & b.FBits); }
-    friend constexpr bool operator==(TSet a, TSet b) { return a.FBits == b.FBits; }
-
-private:
-    static constexpr std::uint32_t Bit(E e) { return std::uint32_t(1) << static_cast<int>(e); }
-    std::uint32_t FBits = 0;
-};
 
 class TObject {
 public:
@@ -129,29 +93,5 @@ private:
 template <typename T>
 TComponentRef<T>::TComponentRef(T* Component)
     : FCell(Component ? static_cast<TComponent*>(Component)->SelfCell() : nullptr) {}
-
-class TStringList : public TObject {
-public:
-    TStringList() = default;
-    const char* ClassName() const override { return "TStringList"; }
-    int Count() const { return static_cast<int>(FItems.size()); }
-    const std::string& Strings(int Index) const { return FItems.at(Index); }
-    void SetStrings(int Index, const std::string& Value) { FItems.at(Index) = Value; }
-    int Add(const std::string& S) {
-        FItems.push_back(S);
-        return Count() - 1;
-    }
-    void Insert(int Index, const std::string& S) { FItems.insert(FItems.begin() + Index, S); }
-    void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
-    void Clear() { FItems.clear(); }
-    void Assign(const TStringList& Source) { FItems = Source.FItems; }
-    // The lines joined with "\n" after each; setting splits at "\n", "\r\n" or "\r".
-    std::string Text() const;
-    void SetText(const std::string& Value);
-    const std::vector<std::string>& Items() const { return FItems; }
-
-private:
-    std::vector<std::string> FItems;
-};
 
 } // namespace tk

@@ -1,8 +1,6 @@
-#include "SysUtils.h"
+#include "Conversions.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 namespace tk {
 
@@ -65,14 +63,6 @@ int StrToInt(const std::string& S) {
 
 std::string IntToStr(long long Value) {
     return std::to_string(Value);
-}
-
-bool FileExists(const std::string& FileName) {
-    if (FileName.empty())
-        return false;
-    std::error_code ec;
-    auto st = std::filesystem::status(FileName, ec);
-    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
 }
 
 } // namespace tk

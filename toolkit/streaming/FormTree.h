@@ -1,6 +1,6 @@
 // A stored form as plain data: objects with named, typed property values and child objects,
 // and the two encodings of it, binary and text. Nothing here knows a class or a property;
-// Streaming.h turns components into this tree and back.
+// ComponentStreaming.h turns components into this tree and back.
 //
 // Binary form (integers little-endian; a short string is a length byte and that many bytes):
 //

@@ -17,8 +17,8 @@
 // the root's published properties are set back as they were (through their writers).
 #pragma once
 
-#include "Classes.h"
-#include "FormData.h"
+#include "Component.h"
+#include "FormTree.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-#include "Streaming.h"
+#include "ComponentStreaming.h"
 
 #include "Controls.h"
-#include "Published.h"
-#include "SysUtils.h"
+#include "Exceptions.h"
+#include "PublishedProperties.h"
 #include "TextUtil.h"
 
 #include <any>

@@ -1,4 +1,4 @@
-// Exceptions and the small run-time conversions.
+// The toolkit's exceptions: every error it raises is an Exception.
 #pragma once
 
 #include <stdexcept>
@@ -27,13 +27,5 @@ class EWriteError : public Exception {
 class EInvalidOperation : public Exception {
     using Exception::Exception;
 };
-
-// An optional sign, then decimal digits or "$" and hexadecimal digits; the value must fit in
-// 32 bits (hexadecimal may use all 32 bits, so "$FFFFFFFF" is -1). Anything else, the empty
-// text included, raises EConvertError.
-int StrToInt(const std::string& S);
-std::string IntToStr(long long Value);
-// True for an existing file that is not a folder.
-bool FileExists(const std::string& FileName);
 
 } // namespace tk

@@ -21,11 +21,13 @@
 // through its writer, so write rules hold as a form loads.
 #pragma once
 
-#include "Classes.h"
 #include "ColorNames.h"
-#include "FormData.h"
+#include "Component.h"
+#include "Exceptions.h"
+#include "FormTree.h"
 #include "Graphics.h"
-#include "SysUtils.h"
+#include "Set.h"
+#include "StringList.h"
 
 #include <any>
 #include <functional>
