@@ -42,6 +42,7 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
 
 void TLayoutBox::ChildInserted(TControl* Child) {
     TScrollBox::ChildInserted(Child);
+    ChildrenChanged();
     if (Child->Tag() != 0 && dynamic_cast<TLayoutLabel*>(Child))
         FGroups[Child->Tag()].push_back(Child);
 }
@@ -62,6 +63,7 @@ void TLayoutBox::ChildRemoved(TControl* Child) {
     // A child being freed is no longer a label by now: it is found by pointer alone.
     if (Child->Tag() != 0)
         LeaveGroup(Child, Child->Tag());
+    ChildrenChanged();
     TScrollBox::ChildRemoved(Child);
 }
 

@@ -36,6 +36,7 @@ using TIconClickEvent =
 using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& FileName)>;
 
 class TLayoutLabel;
+class TReadingOrder;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
 // and writer (tk::ReadComponentBinary and the like); call it once before reading a form that holds
@@ -119,15 +120,54 @@ public:
     // Shows or hides every word label whose Tag is the group named by GroupText.
     void ToggleHiddenGroup(const std::string& GroupText);
 
+    // What Ctrl+C copies: the selected words in reading order, one space between the words of
+    // a row and a line break between rows; with no word selected, the whole shown text of the
+    // page (a table's rows as lines, their cells separated by tabs).
+    std::string SelectedText();
+    // Selects every word that may be selected, as Ctrl+A does, through each label's Selected
+    // rule; OnWordClick is not called.
+    void SelectAll();
+    // The item that carries the keyboard focus mark: the one it last stood on while that is
+    // still shown, otherwise the first item in view; null when the box holds none.
+    tk::TControl* FocusedItem();
+    // One notch of the wheel scrolls three rows.
+    int WheelScrollPixels() const override { return 3 * FLineHeight; }
+
 protected:
     // The box keeps its labels of hidden-text groups by Tag, so that showing a group touches
     // only its labels, not every word of the page.
     void ChildInserted(tk::TControl* Child) override;
     void ChildRemoved(tk::TControl* Child) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
+    // Keyboard and focus mark (Keyboard.cpp).
+    void ChildBoundsChanged(tk::TControl* Child) override;
+    void ChildVisibleChanged(tk::TControl* Child) override;
+    void ChildPressing(tk::TControl* Child) override;
+    void PaintOverlay(tk::TCanvas& Canvas, const tk::TRect& ContentRect) override;
+    bool KeyDown(int Key, tk::TShiftState Shift) override;
+    void FocusChanged(bool Focused, bool ByKeyboard) override;
 
 private:
+    friend class TLayoutBoxAccess;
     void LeaveGroup(tk::TControl* Child, int Group);
+
+    // The items in reading order, made on first use and dropped when children change.
+    TReadingOrder& Order();
+    void ChildrenChanged();
+    // Words and icons: the items that take presses, and so the keyboard.
+    static bool TakesKeys(const tk::TControl* Item);
+    tk::TControl* FirstInView();
+    void MoveMark(tk::TControl* Item);
+    void ScrollIntoView(const tk::TControl* Item);
+    void PressItem(tk::TControl* Item, tk::TShiftState Shift);
+    // The box is a stop of the Tab key while it holds an item that takes presses.
+    void UpdateTabStop();
+
+    std::unique_ptr<TReadingOrder> FOrder;
+    tk::TComponentRef<tk::TControl> FMark;
+    // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,
+    // until the next mouse press.
+    bool FShowMark = false;
 
     // Word labels among the children by Tag, for every Tag but 0 (plain words).
     std::unordered_map<int, std::vector<tk::TControl*>> FGroups;

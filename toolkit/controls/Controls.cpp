@@ -70,8 +70,10 @@ void TControl::SetVisible(bool Value) {
         return;
     FVisible = Value;
     VisibleChanged();
-    if (FParent && !IsWindowed())
+    if (FParent && !IsWindowed()) {
         FParent->InvalidateRect(BoundsRect());
+        FParent->ChildVisibleChanged(this);
+    }
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -442,6 +444,7 @@ void TWinControl::WidgetPaint(QPainter& Painter, const QRect& Exposed) {
             c->Paint(canvas);
             Painter.restore();
         }
+        PaintOverlay(canvas, area);
     } catch (...) {
         Application().HandleException(this);
     }
@@ -449,14 +452,7 @@ void TWinControl::WidgetPaint(QPainter& Painter, const QRect& Exposed) {
 
 namespace {
 TShiftState ShiftOf(const QMouseEvent* e) {
-    TShiftState s;
-    const auto m = e->modifiers();
-    if (m & Qt::ShiftModifier)
-        s.Include(ssShift);
-    if (m & Qt::AltModifier)
-        s.Include(ssAlt);
-    if (m & Qt::ControlModifier)
-        s.Include(ssCtrl);
+    TShiftState s = ShiftOfModifiers(e->modifiers());
     const auto b = e->buttons();
     if (b & Qt::LeftButton)
         s.Include(ssLeft);
@@ -507,6 +503,9 @@ void TWinControl::WidgetMouse(QMouseEvent* Event) {
                 return;
             }
             TComponentRef<TControl> ref(target);
+            ChildPressing(target);
+            if (!self || !ref)
+                return;
             if (target->Enabled())
                 target->MouseDown(button, shift, x - target->Left(), y - target->Top());
             if (self && ref)

@@ -46,6 +46,8 @@ public:
     void ScrollTo(int X, int Y);
     // Brings the scroll bars up to date with the children now.
     void UpdateScrollRange();
+    // Pixels that one notch of the mouse wheel scrolls; 0 leaves the wheel to the scroll bar.
+    virtual int WheelScrollPixels() const { return 0; }
 
 protected:
     void ChildBoundsChanged(TControl* Child) override;

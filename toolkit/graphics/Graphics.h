@@ -192,6 +192,8 @@ public:
     // next character and "&&" draws one "&".
     void TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel);
     void Draw(int X, int Y, const TBitmap& Bitmap);
+    // The style's mark for the item that has the keyboard focus, around the rectangle.
+    void DrawFocusRect(int Left, int Top, int Right, int Bottom);
 
 private:
     QPainter& FPainter;
