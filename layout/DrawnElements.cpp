@@ -50,6 +50,7 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
             image->SetLeft(X);
             image->SetTop(Y);
             image->SetAutoSize(true);
+            FPictureNames[image] = name;
             // A file that is not a picture raises here and leaves the image on the box,
             // empty and at its initial size, with no placeholder.
             image->Picture().LoadFromFile(name);

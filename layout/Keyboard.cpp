@@ -34,6 +34,8 @@ void TLayoutBox::ChildBoundsChanged(TControl* Child) {
 void TLayoutBox::ChildVisibleChanged(TControl* Child) {
     if (FOrder)
         FOrder->VisibilityChanged(Child);
+    if (AccessibilityActive())
+        NotifyAccessible(*this, Child, Child->Visible() ? aeShown : aeHidden);
 }
 
 bool TLayoutBox::TakesKeys(const TControl* Item) {
@@ -88,6 +90,8 @@ void TLayoutBox::MoveMark(TControl* Item) {
     if (!Item)
         return;
     InvalidateRect(Item->BoundsRect());
+    if (Focused() && AccessibilityActive())
+        NotifyAccessible(*this, Item, aeFocus);
 }
 
 void TLayoutBox::ScrollIntoView(const TControl* Item) {

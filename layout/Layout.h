@@ -8,6 +8,7 @@
 //     box->BuildLayout();
 #pragma once
 
+#include "Accessible.h"
 #include "Label.h"
 #include "ScrollBox.h"
 #include "SpeedButton.h"
@@ -61,7 +62,7 @@ struct TLayoutStepInfo {
 };
 using TLayoutStepEvent = std::function<void(const TLayoutStepInfo& Info)>;
 
-class TLayoutBox : public tk::TScrollBox {
+class TLayoutBox : public tk::TScrollBox, public tk::TAccessibleItems {
 public:
     explicit TLayoutBox(tk::TComponent* AOwner);
     ~TLayoutBox() override;
@@ -146,10 +147,19 @@ protected:
     void PaintOverlay(tk::TCanvas& Canvas, const tk::TRect& ContentRect) override;
     bool KeyDown(int Key, tk::TShiftState Shift) override;
     void FocusChanged(bool Focused, bool ByKeyboard) override;
+    // Screen readers (Accessibility.cpp): the shown items in reading order.
+    int AccessibleCount() override;
+    tk::TControl* AccessibleItemAt(int Index) override;
+    int AccessibleIndexOf(tk::TControl* Item) override;
+    tk::TAccessibleItem AccessibleDescribe(tk::TControl* Item) override;
+    void AccessiblePress(tk::TControl* Item) override;
+    tk::TControl* AccessibleFocus() override;
 
 private:
-    friend class TLayoutBoxAccess;
+    friend class TLayoutLabel;
     void LeaveGroup(tk::TControl* Child, int Group);
+    // Whether any label of the group named by GroupText is shown.
+    bool GroupShown(const std::string& GroupText) const;
 
     // The items in reading order, made on first use and dropped when children change.
     TReadingOrder& Order();
@@ -163,6 +173,8 @@ private:
     // The box is a stop of the Tab key while it holds an item that takes presses.
     void UpdateTabStop();
 
+    // The file each picture was loaded from; screen readers hear its name.
+    std::unordered_map<const tk::TControl*, std::string> FPictureNames;
     std::unique_ptr<TReadingOrder> FOrder;
     tk::TComponentRef<tk::TControl> FMark;
     // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,

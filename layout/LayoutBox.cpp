@@ -19,6 +19,7 @@ TLayoutBox::TLayoutBox(TComponent* AOwner) : TScrollBox(AOwner) {
     FNonSelColor = clBtnFace;
     FSelColor = clWhite;
     FLines = std::make_unique<TStringList>();
+    RegisterAccessibleItems();
 }
 
 TLayoutBox::~TLayoutBox() {

@@ -40,6 +40,9 @@ void TLayoutLabel::SetSelected(bool Value) {
         SetTransparent(true);
         SetColor(FNonSelColor);
     }
+    if (AccessibilityActive())
+        if (auto* box = dynamic_cast<TLayoutBox*>(Parent()))
+            NotifyAccessible(*box, this, aeSelection);
 }
 
 void TLayoutLabel::HandleClick() {

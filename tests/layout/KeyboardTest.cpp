@@ -7,18 +7,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include <filesystem>
-
 namespace layouttest {
 namespace {
 
 using layout::TLayoutIcon;
-
-std::string ExampleFile(const std::string& Name) {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples" / Name)
-        .lexically_normal()
-        .string();
-}
 
 // A form holding the box between two buttons, so that Tab has somewhere to go.
 class Keyboard : public ::testing::Test {
