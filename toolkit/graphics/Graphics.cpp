@@ -282,7 +282,10 @@ QImage ReadImage(QImageReader& Reader, const std::string& What) {
 } // namespace
 
 void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
-    QImageReader reader(QString::fromUtf8(FileName.c_str()));
+    double ratio = 1;
+    QImageReader reader(QString::fromUtf8(HiDpiFileName(FileName, ratio).c_str()));
+    if (MaxPixels > 0)
+        MaxPixels = static_cast<long long>(MaxPixels * ratio * ratio);
     const std::string what = "'" + FileName + "'";
     // The size a header claims is checked before anything is decoded.
     const QSize claimed = reader.size();
@@ -295,6 +298,8 @@ void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
     QImage img = ReadImage(reader, what);
     if (tooLarge(img.size()))
         throw EInvalidGraphic("picture " + what + " is larger than allowed here");
+    // Set always: the reader takes a ratio from any "@2x" in a name as written.
+    img.setDevicePixelRatio(ratio);
     FImage = std::make_shared<const QImage>(std::move(img));
 }
 
@@ -321,10 +326,10 @@ bool TBitmap::Empty() const {
     return !FImage || FImage->isNull();
 }
 int TBitmap::Width() const {
-    return Empty() ? 0 : FImage->width();
+    return Empty() ? 0 : qRound(FImage->deviceIndependentSize().width());
 }
 int TBitmap::Height() const {
-    return Empty() ? 0 : FImage->height();
+    return Empty() ? 0 : qRound(FImage->deviceIndependentSize().height());
 }
 void TBitmap::Clear() {
     FImage.reset();

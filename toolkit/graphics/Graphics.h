@@ -120,8 +120,14 @@ private:
     std::shared_ptr<const TData> FData;
 };
 
-// A bitmap picture. Loading goes through the image reader, which knows BMP, PNG and more,
-// with its allocation limit in force.
+// The file a picture is read from on this screen: "name@2x.ext" beside "name.ext" when the
+// device pixel ratio is above 1 and that file exists (Ratio 2), FileName itself otherwise
+// (Ratio 1).
+std::string HiDpiFileName(const std::string& FileName, double& Ratio);
+
+// A bitmap picture. Width and Height are logical pixels: a picture read from an "@2x" file
+// has twice as many pixels each way and is drawn at the size of the plain one. Loading goes through
+// the image reader, which knows BMP, PNG and more, with its allocation limit in force.
 class TBitmap {
 public:
     TBitmap();
