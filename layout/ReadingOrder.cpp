@@ -7,20 +7,15 @@ namespace layout {
 
 using namespace tk;
 
-namespace {
-auto KeyOf(const TControl* C) {
-    return std::make_tuple(C->Top(), C->Left(), C->ZOrder());
-}
-bool Before(const TControl* A, const TControl* B) {
-    return KeyOf(A) < KeyOf(B);
-}
-} // namespace
-
 TReadingOrder::TReadingOrder(const TWinControl& Box) {
     FItems.reserve(Box.ControlCount());
     for (int i = 0; i < Box.ControlCount(); ++i)
         FItems.push_back(Box.Controls(i));
-    std::sort(FItems.begin(), FItems.end(), Before);
+    std::sort(FItems.begin(), FItems.end(),
+              [](const TControl* A, const TControl* B) { return KeyOf(A) < KeyOf(B); });
+    FKeys.reserve(FItems.size());
+    for (const TControl* c : FItems)
+        FKeys.push_back(KeyOf(c));
     const int n = Count();
     FTree.assign(n + 1, 0);
     FCounted.assign(n, 0);
@@ -36,8 +31,9 @@ TReadingOrder::TReadingOrder(const TWinControl& Box) {
 }
 
 int TReadingOrder::PositionOf(const TControl* Item) const {
-    auto it = std::lower_bound(FItems.begin(), FItems.end(), Item, Before);
-    return it != FItems.end() && *it == Item ? static_cast<int>(it - FItems.begin()) : -1;
+    auto it = std::lower_bound(FKeys.begin(), FKeys.end(), KeyOf(Item));
+    const auto p = it - FKeys.begin();
+    return it != FKeys.end() && FItems[p] == Item ? static_cast<int>(p) : -1;
 }
 
 void TReadingOrder::Add(int Position, int Delta) {

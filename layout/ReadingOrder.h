@@ -9,6 +9,8 @@
 
 #include "Controls.h"
 
+#include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace layout {
@@ -33,7 +35,13 @@ private:
     void Add(int Position, int Delta);
     int Prefix(int Position) const; // shown items before Position
 
+    // An item's place: its top, left and z-order, kept beside the items so that a search
+    // reads one array instead of every control it passes.
+    using TKey = std::tuple<int, int, std::uint64_t>;
+    static TKey KeyOf(const tk::TControl* C) { return {C->Top(), C->Left(), C->ZOrder()}; }
+
     std::vector<tk::TControl*> FItems;
+    std::vector<TKey> FKeys;
     std::vector<int> FTree; // Fenwick tree of 0/1 per position, 1-based
     std::vector<char> FCounted;
     int FShown = 0;
