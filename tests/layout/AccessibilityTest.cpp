@@ -82,6 +82,8 @@ protected:
             return "graphic";
         case QAccessible::Separator:
             return "separator";
+        case QAccessible::Table:
+            return "table";
         default:
             return "role" + std::to_string(static_cast<int>(R));
         }
@@ -196,6 +198,34 @@ TEST_F(Accessibility, ChildrenAreMadeOnlyWhenAskedForAndGoWithTheirItems) {
     EXPECT_EQ(AccessibleObjectCount(*Box), 0);
     EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
     EXPECT_EQ(doc->childCount(), 1);
+}
+
+TEST_F(Accessibility, ATableReadsAsCellsWithTheirHeaders) {
+    Build({"before", "{STARTTABLE=3}", "h1|h2|h3", "r1|a|b", "r2|c|d", "{STOPTABLE} after"});
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"text:before", "table:", "text:after"}));
+    QAccessibleInterface* table = Document()->child(1);
+    ASSERT_EQ(table->role(), QAccessible::Table);
+    QAccessibleTableInterface* t = table->tableInterface();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->columnCount(), 3);
+    EXPECT_EQ(table->childCount(), 9);
+    // The fixed first row reads as column headers, the fixed first column as row headers.
+    EXPECT_EQ(t->cellAt(0, 1)->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(t->cellAt(1, 0)->role(), QAccessible::RowHeader);
+    QAccessibleInterface* c = t->cellAt(2, 2);
+    EXPECT_EQ(c->role(), QAccessible::Cell);
+    EXPECT_EQ(c->text(QAccessible::Name), "d");
+    EXPECT_EQ(table->indexOfChild(c), 8);
+    EXPECT_EQ(table->child(8), c);
+    QAccessibleTableCellInterface* cell = c->tableCellInterface();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->columnHeaderCells().size(), 1);
+    EXPECT_EQ(cell->columnHeaderCells()[0]->text(QAccessible::Name), "h3");
+    ASSERT_EQ(cell->rowHeaderCells().size(), 1);
+    EXPECT_EQ(cell->rowHeaderCells()[0]->text(QAccessible::Name), "r2");
+    EXPECT_EQ(Document()->indexOfChild(table), 1);
+    EXPECT_EQ(table->parent(), Document());
 }
 
 } // namespace

@@ -224,10 +224,187 @@ private:
     THostScrollArea* FArea;
 };
 
+// ---------------------------------------------------------------- string grids
+
+class TGridAccessible;
+
+// One cell of a grid: a header cell in a fixed row or column, a plain cell otherwise.
+class TCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    TCellAccessible(TGridAccessible* Table, TStringGrid* Grid, int Row, int Col)
+        : FTable(Table), FGrid(Grid), FRow(Row), FCol(Col) {}
+
+    bool isValid() const override {
+        TStringGrid* g = FGrid.Get();
+        return g && FRow < g->RowCount() && FCol < g->ColCount();
+    }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text T) const override {
+        return T == QAccessible::Name && isValid() ? DecodeText(FGrid->Cells(FCol, FRow))
+                                                   : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const TRect r = FGrid->CellRect(FCol, FRow);
+        if (r.Width() <= 0 || r.Height() <= 0)
+            return {};
+        return QRect(FGrid->ClientWidget()->mapToGlobal(QPoint(r.Left, r.Top)),
+                     QSize(r.Width(), r.Height()));
+    }
+    QAccessible::Role role() const override {
+        if (!isValid())
+            return QAccessible::NoRole;
+        if (FRow < FGrid->FixedRows())
+            return QAccessible::ColumnHeader;
+        if (FCol < FGrid->FixedCols())
+            return QAccessible::RowHeader;
+        return QAccessible::Cell;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invalid = !isValid();
+        s.readOnly = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType T) override {
+        return T == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override;
+    int columnIndex() const override { return FCol; }
+    int rowIndex() const override { return FRow; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override;
+
+private:
+    TGridAccessible* FTable;
+    TComponentRef<TStringGrid> FGrid;
+    int FRow, FCol;
+};
+
+// A grid: a table whose children are its cells, row by row; cells get their objects when a
+// client asks for them.
+class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    TGridAccessible(THostScrollArea* Area, TStringGrid* Grid)
+        : QAccessibleWidget(Area, QAccessible::Table), FGrid(Grid) {}
+    ~TGridAccessible() override {
+        for (const auto& [key, id] : FCells)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    TStringGrid* Grid() const { return FGrid.Get(); }
+    void* interface_cast(QAccessible::InterfaceType T) override {
+        if (T == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(T);
+    }
+
+    // A grid among a document's items reads as the document's child, not its viewport's.
+    QAccessibleInterface* parent() const override {
+        TWinControl* owner = Grid() ? Grid()->Parent() : nullptr;
+        if (owner && ItemsOf(owner) && owner->Handle())
+            return QAccessible::queryAccessibleInterface(owner->Handle());
+        return QAccessibleWidget::parent();
+    }
+    int childCount() const override { return Grid() ? rowCount() * columnCount() : 0; }
+    QAccessibleInterface* child(int Index) const override {
+        const int cols = columnCount();
+        return cols > 0 && Index >= 0 ? cellAt(Index / cols, Index % cols) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override {
+        auto* cell = dynamic_cast<const TCellAccessible*>(Child);
+        return cell && cell->table() == this
+                   ? cell->rowIndex() * columnCount() + cell->columnIndex()
+                   : -1;
+    }
+
+    QAccessibleInterface* cellAt(int Row, int Col) const override {
+        TStringGrid* g = Grid();
+        if (!g || Row < 0 || Col < 0 || Row >= g->RowCount() || Col >= g->ColCount())
+            return nullptr;
+        const long long key = (static_cast<long long>(Row) << 32) | static_cast<unsigned>(Col);
+        auto it = FCells.find(key);
+        if (it != FCells.end())
+            if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second))
+                return iface;
+        auto* cell = new TCellAccessible(const_cast<TGridAccessible*>(this), g, Row, Col);
+        FCells[key] = QAccessible::registerAccessibleInterface(cell);
+        return cell;
+    }
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QString columnDescription(int Col) const override {
+        TStringGrid* g = Grid();
+        return g && g->FixedRows() > 0 ? DecodeText(g->Cells(Col, 0)) : QString();
+    }
+    QString rowDescription(int Row) const override {
+        TStringGrid* g = Grid();
+        return g && g->FixedCols() > 0 ? DecodeText(g->Cells(0, Row)) : QString();
+    }
+    int columnCount() const override { return Grid() ? Grid()->ColCount() : 0; }
+    int rowCount() const override { return Grid() ? Grid()->RowCount() : 0; }
+    // The grid selects nothing.
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    TComponentRef<TStringGrid> FGrid;
+    mutable std::unordered_map<long long, QAccessible::Id> FCells;
+};
+
+QAccessibleInterface* TCellAccessible::parent() const {
+    return table();
+}
+QAccessibleInterface* TCellAccessible::table() const {
+    return FGrid ? FTable : nullptr;
+}
+QList<QAccessibleInterface*> TCellAccessible::columnHeaderCells() const {
+    QList<QAccessibleInterface*> out;
+    if (isValid() && FRow >= FGrid->FixedRows())
+        for (int r = 0; r < FGrid->FixedRows(); ++r)
+            out.append(FTable->cellAt(r, FCol));
+    return out;
+}
+QList<QAccessibleInterface*> TCellAccessible::rowHeaderCells() const {
+    QList<QAccessibleInterface*> out;
+    if (isValid() && FCol >= FGrid->FixedCols())
+        for (int c = 0; c < FGrid->FixedCols(); ++c)
+            out.append(FTable->cellAt(FRow, c));
+    return out;
+}
+
 QAccessibleInterface* Factory(const QString&, QObject* Object) {
     auto* area = dynamic_cast<THostScrollArea*>(Object);
-    if (area && area->Host.Control && ItemsOf(area->Host.Control))
+    if (!area || !area->Host.Control)
+        return nullptr;
+    if (ItemsOf(area->Host.Control))
         return new TDocumentAccessible(area);
+    if (auto* grid = dynamic_cast<TStringGrid*>(area->Host.Control))
+        return new TGridAccessible(area, grid);
     return nullptr;
 }
 
