@@ -99,6 +99,9 @@ protected:
     TLayoutBox* Box = nullptr;
     std::vector<Report> Reports;
     std::vector<std::string> Sounds;
+    static void SaveOnFailure(const QImage& Img, const std::string& Name) {
+        testsupport::SaveOnFailure(Img, Name);
+    }
 };
 
 // Words, a hidden text, both icons, a picture and a table: only words and icons take keys.
@@ -314,6 +317,38 @@ TEST_F(Keyboard, CtrlASelectsWhatMaySelectAndCtrlCCopiesRowsInReadingOrder) {
     EXPECT_FALSE(Label("secret")->Selected());
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "one two\nthree");
+}
+
+TEST_F(Keyboard, TheMarkIsDrawnOnItsItemOnceTheKeyboardIsInUse) {
+    Build({"one two three"});
+    auto grab = [this] {
+        Box->UpdateScrollRange();
+        QApplication::processEvents();
+        return Box->ClientWidget()->grab().toImage();
+    };
+    // The pixels on the edge of a word's rectangle that differ between two pictures.
+    auto edgeChanges = [](const QImage& A, const QImage& B, TControl* C) {
+        int n = 0;
+        for (int x = C->Left(); x < C->Left() + C->Width(); ++x)
+            for (int y : {C->Top(), C->Top() + C->Height() - 1})
+                n += A.pixel(x, y) != B.pixel(x, y);
+        return n;
+    };
+    const QImage before = grab();
+    // A click gives the focus but draws no mark.
+    TLayoutLabel* two = Label("two");
+    QTest::mouseClick(Box->ClientWidget(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(two->Left() + 2, two->Top() + 2));
+    Label("two")->SetSelected(false);
+    EXPECT_EQ(grab(), before);
+    Key(Qt::Key_Left);
+    const QImage marked = grab();
+    SaveOnFailure(marked, "focus-mark");
+    EXPECT_GT(edgeChanges(before, marked, Label("one")), 4);
+    EXPECT_EQ(edgeChanges(before, marked, Label("two")), 0);
+    // It goes with the focus.
+    Before->Handle()->setFocus();
+    EXPECT_EQ(grab(), before);
 }
 
 TEST_F(Keyboard, AClickMovesTheMarkAndGivesTheBoxTheFocus) {
