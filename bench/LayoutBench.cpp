@@ -8,6 +8,7 @@
 #include "Toolkit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -226,6 +227,31 @@ void BM_ToggleHiddenGroup(benchmark::State& State) {
         box.ToggleHiddenGroup("1");
 }
 
+// A screen reader asking the box's document for child i, and for the index of a child: a
+// thousand spread-out children, asked round and round once their objects exist.
+void BM_AccessibleChild(benchmark::State& State) {
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetBounds(0, 0, 369, 129);
+    for (const auto& l : Page(static_cast<int>(State.range(0))))
+        box.Lines().Add(l);
+    box.BuildLayout();
+    QAccessibleInterface* doc = QAccessible::queryAccessibleInterface(box.Handle());
+    const int count = doc->childCount();
+    std::vector<int> asked;
+    for (int k = 0; k < 1000; ++k)
+        asked.push_back(static_cast<int>((k * 7919LL) % count));
+    for (int i : asked)
+        doc->child(i);
+    std::size_t k = 0;
+    for (auto _ : State) {
+        QAccessibleInterface* child = doc->child(asked[k]);
+        benchmark::DoNotOptimize(doc->indexOfChild(child));
+        k = (k + 1) % asked.size();
+    }
+}
+
+BENCHMARK(BM_AccessibleChild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToggleHiddenGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildLayout)
     ->Arg(1000)
@@ -299,6 +325,10 @@ void PrintTargets(const TCollectingReporter& R) {
               "10 x 100,000 words, s", 1.5);
     PrintLine("ToggleHiddenGroup, s", Get(S, "BM_ToggleHiddenGroup/100000"),
               Get(S, "BM_ToggleHiddenGroup/10000") * 10, "10 x 10,000 words, s", 1.5);
+    // O(log n) steps: 17 for 100,000 items against 10 for 1,000; the larger page also outgrows
+    // the processor's caches, which the steps do not show.
+    PrintLine("accessible child i and its index, s", Get(S, "BM_AccessibleChild/100000"),
+              Get(S, "BM_AccessibleChild/1000"), "same with 1,000 words", 5);
 }
 
 void PrintRatios(const std::map<std::string, double>& S) {

@@ -51,6 +51,7 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
             image->SetLeft(X);
             image->SetTop(Y);
             image->SetAutoSize(true);
+            FPictureNames[image] = name;
             // A file that is not a picture, or one past the page's pixel budget, raises here
             // and leaves the image on the box, empty and at its initial size, with no
             // placeholder.

@@ -14,14 +14,29 @@ namespace layout {
 
 using namespace tk;
 
-void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
-    // Groups are whole 32-bit numbers, as the labels' Tags are. A text that names no number
-    // is group 0, which every plain word belongs to.
-    int group = 0;
+namespace {
+// Groups are whole 32-bit numbers, as the labels' Tags are. A text that names no number is
+// group 0, which every plain word belongs to.
+int GroupNumber(const std::string& GroupText) {
     try {
-        group = StrToInt(GroupText);
+        return StrToInt(GroupText);
     } catch (const EConvertError&) {
+        return 0;
     }
+}
+} // namespace
+
+bool TLayoutBox::GroupShown(const std::string& GroupText) const {
+    const int group = GroupNumber(GroupText);
+    auto it = FGroups.find(group);
+    if (group == 0 || it == FGroups.end())
+        return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [](const TControl* c) { return c->Visible(); });
+}
+
+void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
+    const int group = GroupNumber(GroupText);
     // Each label flips on its own: one that the reader hid by pressing it shows again.
     auto flip = [](TControl* c) {
         if (auto* label = dynamic_cast<TLayoutLabel*>(c))
@@ -42,6 +57,7 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
 
 void TLayoutBox::ChildInserted(TControl* Child) {
     TScrollBox::ChildInserted(Child);
+    ChildrenChanged();
     if (Child->Tag() != 0 && dynamic_cast<TLayoutLabel*>(Child))
         FGroups[Child->Tag()].push_back(Child);
 }
@@ -62,6 +78,10 @@ void TLayoutBox::ChildRemoved(TControl* Child) {
     // A child being freed is no longer a label by now: it is found by pointer alone.
     if (Child->Tag() != 0)
         LeaveGroup(Child, Child->Tag());
+    ChildrenChanged();
+    ForgetAccessible(*this, Child);
+    if (!FPictureNames.empty())
+        FPictureNames.erase(Child);
     TScrollBox::ChildRemoved(Child);
 }
 

@@ -8,6 +8,7 @@
 //     box->BuildLayout();
 #pragma once
 
+#include "Accessible.h"
 #include "Label.h"
 #include "ScrollBox.h"
 #include "SpeedButton.h"
@@ -37,6 +38,7 @@ using TIconClickEvent =
 using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& FileName)>;
 
 class TLayoutLabel;
+class TReadingOrder;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
 // and writer (tk::ReadComponentBinary and the like); call it once before reading a form that holds
@@ -61,7 +63,7 @@ struct TLayoutStepInfo {
 };
 using TLayoutStepEvent = std::function<void(const TLayoutStepInfo& Info)>;
 
-class TLayoutBox : public tk::TScrollBox {
+class TLayoutBox : public tk::TScrollBox, public tk::TAccessibleItems {
 public:
     explicit TLayoutBox(tk::TComponent* AOwner);
     ~TLayoutBox() override;
@@ -135,17 +137,47 @@ public:
     // Ends the sharing of the glyphs that the form's icons loaded.
     void Loaded() override;
 
+    // What Ctrl+C copies: the selected words in reading order, one space between the words of
+    // a row and a line break between rows; with no word selected, the whole shown text of the
+    // page (a table's rows as lines, their cells separated by tabs).
+    std::string SelectedText();
+    // Selects every word that may be selected, as Ctrl+A does, through each label's Selected
+    // rule; OnWordClick is not called.
+    void SelectAll();
+    // The item that carries the keyboard focus mark: the one it last stood on while that is
+    // still shown, otherwise the first item in view; null when the box holds none.
+    tk::TControl* FocusedItem();
+    // One notch of the wheel scrolls three rows.
+    int WheelScrollPixels() const override { return 3 * FLineHeight; }
+
 protected:
     // The box keeps its labels of hidden-text groups by Tag, so that showing a group touches
     // only its labels, not every word of the page.
     void ChildInserted(tk::TControl* Child) override;
     void ChildRemoved(tk::TControl* Child) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
+    // Keyboard and focus mark (Keyboard.cpp).
+    void ChildBoundsChanged(tk::TControl* Child) override;
+    void ChildVisibleChanged(tk::TControl* Child) override;
+    void ChildPressing(tk::TControl* Child) override;
+    void PaintOverlay(tk::TCanvas& Canvas, const tk::TRect& ContentRect) override;
+    bool KeyDown(int Key, tk::TShiftState Shift) override;
+    void FocusChanged(bool Focused, bool ByKeyboard) override;
+    // Screen readers (Accessibility.cpp): the shown items in reading order.
+    int AccessibleCount() override;
+    tk::TControl* AccessibleItemAt(int Index) override;
+    int AccessibleIndexOf(tk::TControl* Item) override;
+    tk::TAccessibleItem AccessibleDescribe(tk::TControl* Item) override;
+    void AccessiblePress(tk::TControl* Item) override;
+    tk::TControl* AccessibleFocus() override;
 
 private:
     friend class TLayoutIcon;
+    friend class TLayoutLabel;
     friend class TPassPictures;
     void LeaveGroup(tk::TControl* Child, int Group);
+    // Whether any label of the group named by GroupText is shown.
+    bool GroupShown(const std::string& GroupText) const;
     // A picture or glyph file, decoded once and shared within the pass or the form read that
     // asks for it, within the pixel budget; outside both, decoded for the caller alone.
     // Raises EInvalidGraphic when the file reads as unreadable.
@@ -154,6 +186,26 @@ private:
     std::unique_ptr<tk::TPictureSet> FPictures;
     int FPassDepth = 0;
     long long FPixelBudget = DefaultPixelBudget;
+
+    // The items in reading order, made on first use and dropped when children change.
+    TReadingOrder& Order();
+    void ChildrenChanged();
+    // Words and icons: the items that take presses, and so the keyboard.
+    static bool TakesKeys(const tk::TControl* Item);
+    tk::TControl* FirstInView();
+    void MoveMark(tk::TControl* Item);
+    void ScrollIntoView(const tk::TControl* Item);
+    void PressItem(tk::TControl* Item, tk::TShiftState Shift);
+    // The box is a stop of the Tab key while it holds an item that takes presses.
+    void UpdateTabStop();
+
+    // The file each picture was loaded from; screen readers hear its name.
+    std::unordered_map<const tk::TControl*, std::string> FPictureNames;
+    std::unique_ptr<TReadingOrder> FOrder;
+    tk::TComponentRef<tk::TControl> FMark;
+    // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,
+    // until the next mouse press.
+    bool FShowMark = false;
 
     // Word labels among the children by Tag, for every Tag but 0 (plain words).
     std::unordered_map<int, std::vector<tk::TControl*>> FGroups;

@@ -3,6 +3,7 @@
 
 #include "Layout.h"
 #include "LayoutPass.h"
+#include "ReadingOrder.h"
 
 #include "Component.h"
 #include "StringList.h"
@@ -22,6 +23,7 @@ TLayoutBox::TLayoutBox(TComponent* AOwner) : TScrollBox(AOwner) {
     FNonSelColor = clBtnFace;
     FSelColor = clWhite;
     FLines = std::make_unique<TStringList>();
+    RegisterAccessibleItems();
 }
 
 TLayoutBox::~TLayoutBox() {
@@ -98,6 +100,7 @@ void TLayoutBox::ClearLayout() {
     // Newest first: each child leaves the end of the box's lists, so this is linear.
     while (ControlCount() > 0)
         delete Controls(ControlCount() - 1);
+    UpdateTabStop();
 }
 
 void TLayoutBox::BuildLayout() {
@@ -106,6 +109,11 @@ void TLayoutBox::BuildLayout() {
     TPassPictures pictures(*this);
     // The pass's canvases and an unclosed table's rows go with it, on every way out.
     TLayoutPass(*this).Run(*FLines);
+    UpdateTabStop();
+    // The mark's item is gone: it goes to the first item in view, shown at once when the box
+    // has the focus.
+    if (Focused())
+        MoveMark(FirstInView());
 }
 
 } // namespace layout

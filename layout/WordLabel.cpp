@@ -40,6 +40,9 @@ void TLayoutLabel::SetSelected(bool Value) {
         SetTransparent(true);
         SetColor(FNonSelColor);
     }
+    if (AccessibilityActive())
+        if (auto* box = dynamic_cast<TLayoutBox*>(Parent()))
+            NotifyAccessible(*box, this, aeSelection);
     // From a copy: the handler may free the label or the box.
     if (auto* box = dynamic_cast<TLayoutBox*>(Parent()))
         if (const auto handler = box->OnSelectionChange)

@@ -9,6 +9,8 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     xvfb xdotool x11-apps x11-utils imagemagick
     libxcb-cursor0 python3
+    qt6-base-private-dev
+    at-spi2-core dbus dbus-x11 python3-pyatspi xclip
 )
 if [ "${LAYOUTBOX_WITH_CLANG:-1}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -15,8 +15,10 @@
 
 // controls: control, windowed control, scroll box, form, application
 #include "Application.h"
+#include "Clipboard.h"
 #include "Controls.h"
 #include "Form.h"
+#include "Keys.h"
 #include "ScrollBox.h"
 #include "SyntheticInput.h"
 

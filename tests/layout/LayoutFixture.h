@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,6 +26,13 @@ namespace layouttest {
 using namespace tk;
 using layout::TLayoutBox;
 using layout::TLayoutLabel;
+
+// A file of the project's examples folder.
+inline std::string ExampleFile(const std::string& Name) {
+    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples" / Name)
+        .lexically_normal()
+        .string();
+}
 
 // The demo's font: what the box's pages are laid out in unless a test says otherwise.
 inline TFont DemoFont() {

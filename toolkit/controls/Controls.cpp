@@ -74,8 +74,10 @@ void TControl::SetVisible(bool Value) {
         return;
     FVisible = Value;
     VisibleChanged();
-    if (FParent && !IsWindowed())
+    if (FParent && !IsWindowed()) {
         FParent->InvalidateRect(BoundsRect());
+        FParent->ChildVisibleChanged(this);
+    }
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -461,6 +463,7 @@ void TWinControl::PaintContent(TCanvas& Canvas, const TRect& Area) {
         c->Paint(Canvas);
         painter.restore();
     }
+    PaintOverlay(Canvas, Area);
 }
 
 void TWinControl::WidgetPaint(QPainter& Painter, const QRect& Exposed) {
@@ -477,14 +480,7 @@ void TWinControl::WidgetPaint(QPainter& Painter, const QRect& Exposed) {
 
 namespace {
 TShiftState ShiftOf(const QMouseEvent* e) {
-    TShiftState s;
-    const auto m = e->modifiers();
-    if (m & Qt::ShiftModifier)
-        s.Include(ssShift);
-    if (m & Qt::AltModifier)
-        s.Include(ssAlt);
-    if (m & Qt::ControlModifier)
-        s.Include(ssCtrl);
+    TShiftState s = ShiftOfModifiers(e->modifiers());
     const auto b = e->buttons();
     if (b & Qt::LeftButton)
         s.Include(ssLeft);
@@ -535,6 +531,9 @@ void TWinControl::WidgetMouse(QMouseEvent* Event) {
                 return;
             }
             TComponentRef<TControl> ref(target);
+            ChildPressing(target);
+            if (!self || !ref)
+                return;
             if (target->Enabled())
                 target->MouseDown(button, shift, x - target->Left(), y - target->Top());
             if (self && ref)

@@ -5,6 +5,7 @@
 #include "Component.h"
 #include "Set.h"
 #include "Graphics.h"
+#include "Keys.h"
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 class QWidget;
 class QMouseEvent;
+class QKeyEvent;
 class QPainter;
 class QRect;
 
@@ -186,10 +188,17 @@ public:
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
 
+    // The keyboard focus: whether the control's widget holds it, and taking it.
+    bool Focused() const;
+    void SetFocus();
+
     // Entries from the widget; each catches every exception and hands it to the application.
     void WidgetPaint(QPainter& Painter, const QRect& Exposed);
     void WidgetMouse(QMouseEvent* Event);
     void WidgetResized();
+    // Returns whether the control used the key; the widget's own handling runs otherwise.
+    bool WidgetKey(QKeyEvent* Event);
+    void WidgetFocus(bool Focused, bool ByKeyboard);
 
 protected:
     // For derived classes that bring their own widget; takes ownership. State is the widget's
@@ -205,6 +214,17 @@ protected:
     // Qt deleted the widget; Handle() is null already. Derived controls drop what they hold of
     // it and must not reach it again.
     virtual void WidgetDestroyed() {}
+    // A windowless child was shown or hidden.
+    virtual void ChildVisibleChanged(TControl* Child) {}
+    // A mouse press is about to go to a windowless child.
+    virtual void ChildPressing(TControl* Child) {}
+    // Draws over the windowless children, in content coordinates (a focus mark, say).
+    virtual void PaintOverlay(TCanvas& Canvas, const TRect& ContentRect) {}
+    // Keyboard steps. KeyDown returns whether it used the key (base: it does not, and the
+    // widget goes on with its own handling); FocusChanged follows the widget's focus, and
+    // ByKeyboard says it came with the Tab key.
+    virtual bool KeyDown(int Key, TShiftState Shift) { return false; }
+    virtual void FocusChanged(bool Focused, bool ByKeyboard) {}
     void FontChanged() override;
     void BoundsChanged(const TRect& Old) override;
     void VisibleChanged() override;

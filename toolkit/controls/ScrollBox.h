@@ -46,6 +46,8 @@ public:
     void ScrollTo(int X, int Y);
     // Brings the scroll bars up to date with the children now.
     void UpdateScrollRange();
+    // Pixels that one notch of the mouse wheel scrolls; 0 leaves the wheel to the scroll bar.
+    virtual int WheelScrollPixels() const { return 0; }
 
     // The whole page, content pixels from (0, 0): the client area as it is without scroll
     // bars, grown to the right and bottom edges of every child.

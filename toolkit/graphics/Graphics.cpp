@@ -337,9 +337,12 @@ int OpenRegularFile(const std::string& FileName) {
 } // namespace
 
 void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
+    // On a screen with a ratio above 1, "name@2x.ext" beside the file stands in for it.
+    double ratio = 1;
+    const std::string source = HiDpiFileName(FileName, ratio);
     const std::string what = "'" + FileName + "'";
     QFile file;
-    const int fd = OpenRegularFile(FileName);
+    const int fd = OpenRegularFile(source);
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             close(fd);
@@ -357,6 +360,8 @@ void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
     QImage img = ReadImage(reader, what);
     if (tooLarge(img.size()))
         throw EInvalidGraphic("picture " + what + " is larger than allowed here");
+    // Set always: the reader takes a ratio from any "@2x" in a name as written.
+    img.setDevicePixelRatio(ratio);
     FImage = std::make_shared<const QImage>(std::move(img));
 }
 
@@ -369,7 +374,9 @@ TBitmap TPictureSet::Load(const std::string& FileName) {
             if (left <= 0)
                 throw EInvalidGraphic("picture '" + FileName + "' is past the pixel budget");
             entry.Bitmap.LoadFromFile(FileName, left);
-            FPixels += static_cast<long long>(entry.Bitmap.Width()) * entry.Bitmap.Height();
+            // Decoded pixels, not the logical size: a "@2x" picture holds four times as many.
+            const QImage& img = *entry.Bitmap.Image();
+            FPixels += static_cast<long long>(img.width()) * img.height();
         } catch (const EInvalidGraphic& e) {
             entry.Error = e.what();
         }
@@ -422,10 +429,10 @@ bool TBitmap::Empty() const {
     return !FImage || FImage->isNull();
 }
 int TBitmap::Width() const {
-    return Empty() ? 0 : FImage->width();
+    return Empty() ? 0 : qRound(FImage->deviceIndependentSize().width());
 }
 int TBitmap::Height() const {
-    return Empty() ? 0 : FImage->height();
+    return Empty() ? 0 : qRound(FImage->deviceIndependentSize().height());
 }
 const std::uint32_t* TBitmap::ScanLine(int Y) const {
     if (Empty() || Y < 0 || Y >= FImage->height())

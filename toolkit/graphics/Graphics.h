@@ -129,8 +129,14 @@ private:
     std::shared_ptr<const TData> FData;
 };
 
-// A bitmap picture. Loading goes through the image reader, which knows BMP, PNG and more,
-// with its allocation limit in force.
+// The file a picture is read from on this screen: "name@2x.ext" beside "name.ext" when the
+// device pixel ratio is above 1 and that file exists (Ratio 2), FileName itself otherwise
+// (Ratio 1).
+std::string HiDpiFileName(const std::string& FileName, double& Ratio);
+
+// A bitmap picture. Width and Height are logical pixels: a picture read from an "@2x" file
+// has twice as many pixels each way and is drawn at the size of the plain one. Loading goes through
+// the image reader, which knows BMP, PNG and more, with its allocation limit in force.
 class TBitmap {
 public:
     TBitmap();
@@ -233,6 +239,8 @@ public:
     // next character and "&&" draws one "&".
     void TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel);
     void Draw(int X, int Y, const TBitmap& Bitmap);
+    // The style's mark for the item that has the keyboard focus, around the rectangle.
+    void DrawFocusRect(int Left, int Top, int Right, int Bottom);
 
 private:
     QPainter& FPainter;

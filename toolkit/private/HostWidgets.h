@@ -2,6 +2,8 @@
 // its control; the toolkit's own sources only include this header.
 #pragma once
 
+#include "Controls.h"
+
 #include <QAbstractScrollArea>
 #include <QPainter>
 #include <QRect>
@@ -40,6 +42,9 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 };
 
+// The Shift, Alt and Ctrl of an input event's modifiers.
+TShiftState ShiftOfModifiers(Qt::KeyboardModifiers Modifiers);
+
 // Releases a control's widget: at once, or later when an event of that widget is on the stack.
 void ReleaseHostWidget(QWidget* Widget, THostState* State);
 
@@ -56,6 +61,9 @@ public:
 
 protected:
     bool viewportEvent(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
     // Paints the viewport; the base paints the control's windowless children.
     virtual void PaintViewport(QPainter& Painter, const QRect& Exposed);
     // Runs one call into the control, counted so that a control freed inside it is safe.
@@ -78,6 +86,10 @@ public:
 protected:
     void scrollContentsBy(int DX, int DY) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+
+private:
+    int FWheelRemainder = 0; // eighths of a degree not yet scrolled, for fine-grained wheels
 };
 
 } // namespace tk

@@ -89,10 +89,13 @@ void TSpeedButton::Paint(TCanvas& Canvas) {
     }
     if (!FStrip)
         return;
+    // Source pixels of one picture, and its logical size on the face (smaller for an "@2x" strip).
     const int pw = FStrip->width() / FNumGlyphs;
     const int ph = FStrip->height();
     if (pw <= 0)
         return;
+    const double ratio = FStrip->devicePixelRatio();
+    const int lw = qRound(pw / ratio), lh = qRound(ph / ratio);
     int index = 0;
     if (!Enabled() && FNumGlyphs >= 2)
         index = 1;
@@ -100,7 +103,7 @@ void TSpeedButton::Paint(TCanvas& Canvas) {
         index = 2;
     // Centred on the face; a pressed face pushes the picture one pixel down and right.
     const int shift = FPressed ? 1 : 0;
-    Canvas.Painter().drawImage(QPoint((w - pw) / 2 + shift, (h - ph) / 2 + shift), *FStrip,
+    Canvas.Painter().drawImage(QPoint((w - lw) / 2 + shift, (h - lh) / 2 + shift), *FStrip,
                                QRect(index * pw, 0, pw, ph));
 }
 

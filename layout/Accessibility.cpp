@@ -1,0 +1,72 @@
+// The box for screen readers: a document whose children are its shown items in reading order.
+// Nothing here runs until a client asks; the toolkit makes an item's accessible object then.
+
+#include "Layout.h"
+#include "ReadingOrder.h"
+
+#include "Bevel.h"
+#include "Image.h"
+#include "StringGrid.h"
+
+#include <filesystem>
+
+namespace layout {
+
+using namespace tk;
+
+int TLayoutBox::AccessibleCount() {
+    return Order().ShownCount();
+}
+
+TControl* TLayoutBox::AccessibleItemAt(int Index) {
+    return Order().ShownAt(Index);
+}
+
+int TLayoutBox::AccessibleIndexOf(TControl* Item) {
+    return Item && Item->Parent() == this ? Order().ShownIndexOf(Item) : -1;
+}
+
+TControl* TLayoutBox::AccessibleFocus() {
+    return FocusedItem();
+}
+
+void TLayoutBox::AccessiblePress(TControl* Item) {
+    if (Item && Item->Parent() == this)
+        PressItem(Item, {});
+}
+
+TAccessibleItem TLayoutBox::AccessibleDescribe(TControl* Item) {
+    TAccessibleItem info;
+    info.Focusable = TakesKeys(Item);
+    info.Focused = info.Focusable && Focused() && FMark.Get() == Item;
+    if (auto* label = dynamic_cast<TLayoutLabel*>(Item)) {
+        info.Role = arStaticText;
+        info.Name = label->ShownText();
+        info.Selectable = label->SelectEnable();
+        info.Selected = label->Selected();
+        info.Pressable = true;
+    } else if (auto* icon = dynamic_cast<TLayoutIcon*>(Item)) {
+        info.Role = arButton;
+        info.Pressable = true;
+        if (icon->Kind() == Icon_Sound) {
+            info.Name = "Play sound";
+            info.Description = icon->FileName();
+        } else {
+            info.Name = GroupShown(icon->FileName()) ? "Hide hidden text" : "Show hidden text";
+        }
+    } else if (dynamic_cast<TImage*>(Item)) {
+        info.Role = arGraphic;
+        auto it = FPictureNames.find(Item);
+        if (it != FPictureNames.end())
+            info.Name = std::filesystem::path(it->second).stem().string();
+    } else if (dynamic_cast<TBevel*>(Item)) {
+        info.Role = arSeparator;
+    } else if (dynamic_cast<TStringGrid*>(Item)) {
+        info.Role = arTable;
+    } else {
+        info.Name = Item->Caption();
+    }
+    return info;
+}
+
+} // namespace layout

@@ -1,0 +1,67 @@
+// Screen readers: a windowed control whose windowless children read as the items of a
+// document. The control describes its items; the toolkit hands them to the platform's
+// accessibility (AT-SPI on Linux), making an accessible object for an item only when a client
+// asks for it.
+#pragma once
+
+#include "Controls.h"
+
+#include <string>
+
+namespace tk {
+
+enum class TAccessibleRole {
+    arStaticText,
+    arButton,
+    arGraphic,
+    arSeparator,
+    arTable,
+};
+using enum TAccessibleRole;
+
+// What a screen reader is told about one item.
+struct TAccessibleItem {
+    TAccessibleRole Role = arStaticText;
+    std::string Name;
+    std::string Description;
+    bool Selectable = false;
+    bool Selected = false;
+    bool Focusable = false;
+    bool Focused = false;
+    // The item has the action "Press".
+    bool Pressable = false;
+};
+
+enum class TAccessibleEvent { aeFocus, aeSelection, aeShown, aeHidden, aeNameChanged };
+using enum TAccessibleEvent;
+
+// Implemented by a windowed control whose items form a document. Indexes count the items a
+// screen reader sees, in the order it reads them.
+class TAccessibleItems {
+public:
+    virtual ~TAccessibleItems() = default;
+    virtual int AccessibleCount() = 0;
+    // The item at Index, or null outside the range.
+    virtual TControl* AccessibleItemAt(int Index) = 0;
+    // Index of an item, or -1 when it is not among them (hidden, or gone).
+    virtual int AccessibleIndexOf(TControl* Item) = 0;
+    virtual TAccessibleItem AccessibleDescribe(TControl* Item) = 0;
+    // The action "Press" on an item.
+    virtual void AccessiblePress(TControl* Item) = 0;
+    // The item that has the keyboard focus inside the control, or null.
+    virtual TControl* AccessibleFocus() = 0;
+};
+
+// Makes controls that implement TAccessibleItems known to the platform's accessibility; the
+// first call does it, later ones do nothing.
+void RegisterAccessibleItems();
+// Whether a screen reader (or another client) listens; events cost nothing when none does.
+bool AccessibilityActive();
+// Tells the clients about a change of an item of Owner (which implements TAccessibleItems).
+void NotifyAccessible(TWinControl& Owner, TControl* Item, TAccessibleEvent Event);
+// The item is leaving Owner: its accessible object, if one was made, goes with it.
+void ForgetAccessible(TWinControl& Owner, TControl* Item);
+// How many accessible objects have been made for Owner's items and are still alive.
+int AccessibleObjectCount(const TWinControl& Owner);
+
+} // namespace tk
