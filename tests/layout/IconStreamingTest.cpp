@@ -3,8 +3,8 @@
 
 #include "LayoutFixture.h"
 
-#include "PublishedProperties.h"
 #include "ComponentStreaming.h"
+#include "PublishedProperties.h"
 
 #include <QFile>
 #include <QImage>
@@ -19,20 +19,6 @@ using layout::Icon_Hidden;
 using layout::Icon_Sound;
 using layout::TFullBMPPathEvent;
 using layout::TLayoutIcon;
-
-std::string ExamplesDir() {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples")
-        .lexically_normal()
-        .string();
-}
-
-QImage FileImage(const std::string& Path) {
-    return QImage(QString::fromStdString(Path)).convertToFormat(QImage::Format_RGB32);
-}
-
-QImage GlyphImage(const TBitmap& Glyph) {
-    return Glyph.Empty() ? QImage() : Glyph.Image()->convertToFormat(QImage::Format_RGB32);
-}
 
 // A host form whose published method completes glyph names in a folder of its own.
 class TIconForm : public TScrollBox {

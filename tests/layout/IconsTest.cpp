@@ -19,20 +19,6 @@ using layout::Icon_Sound;
 using layout::TLayoutIcon;
 using layout::TLayoutIconType;
 
-std::string ExamplesDir() {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples")
-        .lexically_normal()
-        .string();
-}
-
-QImage FileImage(const std::string& Path) {
-    return QImage(QString::fromStdString(Path)).convertToFormat(QImage::Format_RGB32);
-}
-
-QImage GlyphImage(const TBitmap& Glyph) {
-    return Glyph.Empty() ? QImage() : Glyph.Image()->convertToFormat(QImage::Format_RGB32);
-}
-
 struct IconClick {
     TObject* Sender;
     TLayoutIconType Kind;

@@ -27,11 +27,22 @@ using namespace tk;
 using layout::TLayoutBox;
 using layout::TLayoutLabel;
 
-// A file of the project's examples folder.
-inline std::string ExampleFile(const std::string& Name) {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples" / Name)
+// The project's examples folder, and a file in it.
+inline std::string ExamplesDir() {
+    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples")
         .lexically_normal()
         .string();
+}
+inline std::string ExampleFile(const std::string& Name) {
+    return (std::filesystem::path(ExamplesDir()) / Name).string();
+}
+
+// Pictures as plain 32-bit images, to compare what a file holds with what a control shows.
+inline QImage FileImage(const std::string& Path) {
+    return QImage(QString::fromStdString(Path)).convertToFormat(QImage::Format_RGB32);
+}
+inline QImage GlyphImage(const TBitmap& Glyph) {
+    return Glyph.Empty() ? QImage() : Glyph.Image()->convertToFormat(QImage::Format_RGB32);
 }
 
 // The demo's font: what the box's pages are laid out in unless a test says otherwise.

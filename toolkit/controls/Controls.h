@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Component.h"
-#include "Set.h"
 #include "Graphics.h"
 #include "Keys.h"
+#include "Set.h"
 
 #include <functional>
 #include <memory>
@@ -192,14 +192,6 @@ public:
     bool Focused() const;
     void SetFocus();
 
-    // Entries from the widget; each catches every exception and hands it to the application.
-    void WidgetPaint(QPainter& Painter, const QRect& Exposed);
-    void WidgetMouse(QMouseEvent* Event);
-    void WidgetResized();
-    // Returns whether the control used the key; the widget's own handling runs otherwise.
-    bool WidgetKey(QKeyEvent* Event);
-    void WidgetFocus(bool Focused, bool ByKeyboard);
-
 protected:
     // For derived classes that bring their own widget; takes ownership. State is the widget's
     // dispatch record (see HostWidgets.h).
@@ -234,6 +226,20 @@ protected:
 private:
     friend class TControl;
     friend struct THostState;
+    // The widgets behind windowed controls (private/HostWidgets.h) are the only callers of
+    // the entries from Qt.
+    friend class THostWidget;
+    friend class THostScrollArea;
+    friend class TScrollArea;
+    friend class TGridArea;
+
+    // Entries from the widget; each catches every exception and hands it to the application.
+    void WidgetPaint(QPainter& Painter, const QRect& Exposed);
+    void WidgetMouse(QMouseEvent* Event);
+    void WidgetResized();
+    // Returns whether the control used the key; the widget's own handling runs otherwise.
+    bool WidgetKey(QKeyEvent* Event);
+    void WidgetFocus(bool Focused, bool ByKeyboard);
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
     void ControlMoved(TControl* Control, const TRect& Old);
