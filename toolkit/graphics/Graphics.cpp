@@ -1,7 +1,16 @@
+// Colours, fonts, pictures and canvases over Qt.
+//
+// Index of this file
+//   text and colour   bytes to Qt text (UTF-8, else Windows-1252), TColor to QColor
+//   faces             one measured face per name, height and style, with a width cache
+//   TFont             the copy-on-write font value
+//   TBitmap           loading (regular files only), the pixel budget's picture set, saving
+//   TCanvas           drawing on a painter
+
 #include "Graphics.h"
 
-#include "QtBridge.h"
 #include "Exceptions.h"
+#include "QtBridge.h"
 
 #include <QApplication>
 #include <QBuffer>

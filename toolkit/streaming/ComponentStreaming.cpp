@@ -1,3 +1,11 @@
+// Components to stored forms and back.
+//
+// Index of this file
+//   writing    CaptureComponent: a component, its published properties and its children as a
+//              form tree; WriteComponentBinary / WriteComponentText
+//   reading    TFormReader checks the whole tree first, then creates and sets; TRootSnapshot
+//              puts the root back when a writer raises half-way; ReadComponent*
+
 #include "ComponentStreaming.h"
 
 #include "Controls.h"

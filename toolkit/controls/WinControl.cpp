@@ -1,10 +1,20 @@
+// TWinControl: a control with a widget of its own, and the parent of others.
+//
+// Index of this file
+//   children       InsertControl, RemoveControl, ControlMoved, the tab list
+//   the widget     placement, bounds, visibility, caption and font passed on to it
+//   hit testing    ControlAtPos, ControlsInRect
+//   painting       InvalidateRect, Repaint, PaintBackground, PaintContent, WidgetPaint
+//   the mouse      WidgetMouse: a press to the topmost child under it, then its release
+//   resizing       WidgetResized
+
 #include "Controls.h"
 
 #include "Application.h"
 #include "ControlIndex.h"
+#include "Exceptions.h"
 #include "HostWidgets.h"
 #include "QtBridge.h"
-#include "Exceptions.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,231 +23,6 @@
 #include <algorithm>
 
 namespace tk {
-
-// ---------------------------------------------------------------- TControl
-
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
-
-TControl::~TControl() {
-    BeginDestroy();
-    if (FParent)
-        FParent->RemoveControl(this);
-}
-
-void TControl::SetParent(TWinControl* AParent) {
-    if (AParent == FParent)
-        return;
-    if (AParent == this)
-        throw EInvalidOperation("A control cannot have itself as its parent");
-    if (FParent)
-        FParent->RemoveControl(this);
-    if (AParent) {
-        AParent->InsertControl(this);
-        if (FParentFont && !(FFont == AParent->Font())) {
-            FFont = AParent->Font();
-            FontChanged();
-        }
-    }
-}
-
-void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    ALeft = ClampCoord(ALeft);
-    ATop = ClampCoord(ATop);
-    AWidth = ClampCoord(AWidth);
-    AHeight = ClampCoord(AHeight);
-    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
-        return;
-    const TRect old = BoundsRect();
-    FLeft = ALeft;
-    FTop = ATop;
-    FWidth = AWidth;
-    FHeight = AHeight;
-    if (FParent)
-        FParent->ControlMoved(this, old);
-    BoundsChanged(old);
-}
-
-int TControl::ClientWidth() const {
-    if (auto* w = dynamic_cast<const TWinControl*>(this))
-        return w->ClientWidthOf();
-    return FWidth;
-}
-
-int TControl::ClientHeight() const {
-    if (auto* w = dynamic_cast<const TWinControl*>(this))
-        return w->ClientHeightOf();
-    return FHeight;
-}
-
-void TControl::SetVisible(bool Value) {
-    if (Value == FVisible)
-        return;
-    FVisible = Value;
-    VisibleChanged();
-    if (FParent && !IsWindowed()) {
-        FParent->InvalidateRect(BoundsRect());
-        FParent->ChildVisibleChanged(this);
-    }
-}
-
-void TControl::SetEnabled(bool Value) {
-    if (Value == FEnabled)
-        return;
-    FEnabled = Value;
-    Invalidate();
-}
-
-void TControl::SetColor(TColor Value) {
-    if (Value == FColor)
-        return;
-    FColor = Value;
-    ColorChanged();
-    Invalidate();
-}
-
-void TControl::SetFont(const TFont& Value) {
-    FParentFont = false;
-    if (FFont == Value)
-        return;
-    FFont = Value;
-    FontChanged();
-    Invalidate();
-}
-
-void TControl::SetParentFont(bool Value) {
-    FParentFont = Value;
-    if (Value && FParent && !(FFont == FParent->Font())) {
-        FFont = FParent->Font();
-        FontChanged();
-        Invalidate();
-    }
-}
-
-void TControl::SetCaption(const std::string& Value) {
-    if (Value == FCaption)
-        return;
-    FCaption = Value;
-    CaptionChanged();
-    Invalidate();
-}
-
-int TControl::TabOrder() const {
-    if (FParent && IsWindowed()) {
-        const auto& list = FParent->FTabList;
-        auto it = std::find(list.begin(), list.end(), this);
-        if (it != list.end())
-            return static_cast<int>(it - list.begin());
-    }
-    return FTabOrder;
-}
-
-void TControl::SetTabOrder(int Value) {
-    if (FParent && IsWindowed())
-        FParent->MoveInTabList(static_cast<TWinControl*>(this), Value);
-    else
-        FTabOrder = Value;
-}
-
-// The handlers run from copies: one that frees the control frees the member it was called
-// through, and a function object must outlive its own call.
-void TControl::HandlePress(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (const TMouseEvent handler = OnMouseDown)
-        handler(this, Button, Shift, X, Y);
-}
-
-void TControl::HandleClick() {
-    if (const TNotifyEvent handler = OnClick)
-        handler(this);
-}
-
-void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    HandlePress(Button, Shift, X, Y);
-}
-
-void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (const TMouseEvent handler = OnMouseUp)
-        handler(this, Button, Shift, X, Y);
-}
-
-void TControl::TagChanged(int OldTag) {
-    if (FParent)
-        FParent->ChildTagChanged(this, OldTag);
-}
-
-void TControl::Invalidate() {
-    if (!FVisible)
-        return;
-    if (IsWindowed()) {
-        if (auto* w = static_cast<TWinControl*>(this)->Handle())
-            w->update();
-    } else if (FParent) {
-        FParent->InvalidateRect(BoundsRect());
-    }
-}
-
-// ---------------------------------------------------------------- host widgets
-
-THostWidget::THostWidget(TWinControl* Control, QWidget* Parent) : QWidget(Parent) {
-    Host.Control = Control;
-}
-
-namespace {
-// Runs one widget event for a control; the control may be freed inside.
-template <typename F> void Dispatch(THostState& Host, F&& Run) {
-    if (!Host.Control)
-        return;
-    ++Host.Depth;
-    Run(Host.Control);
-    --Host.Depth;
-}
-} // namespace
-
-void THostWidget::paintEvent(QPaintEvent* Event) {
-    Dispatch(Host, [&](TWinControl* c) {
-        QPainter p(this);
-        c->WidgetPaint(p, Event->rect());
-    });
-}
-void THostWidget::mousePressEvent(QMouseEvent* Event) {
-    Dispatch(Host, [&](TWinControl* c) { c->WidgetMouse(Event); });
-}
-void THostWidget::mouseReleaseEvent(QMouseEvent* Event) {
-    Dispatch(Host, [&](TWinControl* c) { c->WidgetMouse(Event); });
-}
-void THostWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
-    Dispatch(Host, [&](TWinControl* c) { c->WidgetMouse(Event); });
-}
-void THostWidget::mouseMoveEvent(QMouseEvent* Event) {
-    Dispatch(Host, [&](TWinControl* c) { c->WidgetMouse(Event); });
-}
-void THostWidget::resizeEvent(QResizeEvent*) {
-    Dispatch(Host, [&](TWinControl* c) { c->WidgetResized(); });
-}
-
-THostState::~THostState() {
-    // Only a widget that Qt deletes still has its control here: the control's own release
-    // clears it first.
-    if (TWinControl* control = Control) {
-        Control = nullptr;
-        control->FWidget = nullptr;
-        control->FHostState = nullptr;
-        control->WidgetDestroyed();
-    }
-}
-
-void ReleaseHostWidget(QWidget* Widget, THostState* State) {
-    if (!Widget)
-        return;
-    if (State)
-        State->Control = nullptr;
-    if (State && State->Depth > 0) {
-        Widget->hide();
-        Widget->setParent(nullptr);
-        Widget->deleteLater();
-    } else {
-        delete Widget;
-    }
-}
 
 // ---------------------------------------------------------------- TWinControl
 

@@ -1,0 +1,175 @@
+// TControl: place, size, look and the mouse steps of every control.
+
+#include "Controls.h"
+
+#include "Application.h"
+#include "Exceptions.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tk {
+
+// ---------------------------------------------------------------- TControl
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl() {
+    BeginDestroy();
+    if (FParent)
+        FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* AParent) {
+    if (AParent == FParent)
+        return;
+    if (AParent == this)
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (FParent)
+        FParent->RemoveControl(this);
+    if (AParent) {
+        AParent->InsertControl(this);
+        if (FParentFont && !(FFont == AParent->Font())) {
+            FFont = AParent->Font();
+            FontChanged();
+        }
+    }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    ALeft = ClampCoord(ALeft);
+    ATop = ClampCoord(ATop);
+    AWidth = ClampCoord(AWidth);
+    AHeight = ClampCoord(AHeight);
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+        return;
+    const TRect old = BoundsRect();
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (FParent)
+        FParent->ControlMoved(this, old);
+    BoundsChanged(old);
+}
+
+int TControl::ClientWidth() const {
+    if (auto* w = dynamic_cast<const TWinControl*>(this))
+        return w->ClientWidthOf();
+    return FWidth;
+}
+
+int TControl::ClientHeight() const {
+    if (auto* w = dynamic_cast<const TWinControl*>(this))
+        return w->ClientHeightOf();
+    return FHeight;
+}
+
+void TControl::SetVisible(bool Value) {
+    if (Value == FVisible)
+        return;
+    FVisible = Value;
+    VisibleChanged();
+    if (FParent && !IsWindowed()) {
+        FParent->InvalidateRect(BoundsRect());
+        FParent->ChildVisibleChanged(this);
+    }
+}
+
+void TControl::SetEnabled(bool Value) {
+    if (Value == FEnabled)
+        return;
+    FEnabled = Value;
+    Invalidate();
+}
+
+void TControl::SetColor(TColor Value) {
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    ColorChanged();
+    Invalidate();
+}
+
+void TControl::SetFont(const TFont& Value) {
+    FParentFont = false;
+    if (FFont == Value)
+        return;
+    FFont = Value;
+    FontChanged();
+    Invalidate();
+}
+
+void TControl::SetParentFont(bool Value) {
+    FParentFont = Value;
+    if (Value && FParent && !(FFont == FParent->Font())) {
+        FFont = FParent->Font();
+        FontChanged();
+        Invalidate();
+    }
+}
+
+void TControl::SetCaption(const std::string& Value) {
+    if (Value == FCaption)
+        return;
+    FCaption = Value;
+    CaptionChanged();
+    Invalidate();
+}
+
+int TControl::TabOrder() const {
+    if (FParent && IsWindowed()) {
+        const auto& list = FParent->FTabList;
+        auto it = std::find(list.begin(), list.end(), this);
+        if (it != list.end())
+            return static_cast<int>(it - list.begin());
+    }
+    return FTabOrder;
+}
+
+void TControl::SetTabOrder(int Value) {
+    if (FParent && IsWindowed())
+        FParent->MoveInTabList(static_cast<TWinControl*>(this), Value);
+    else
+        FTabOrder = Value;
+}
+
+// The handlers run from copies: one that frees the control frees the member it was called
+// through, and a function object must outlive its own call.
+void TControl::HandlePress(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (const TMouseEvent handler = OnMouseDown)
+        handler(this, Button, Shift, X, Y);
+}
+
+void TControl::HandleClick() {
+    if (const TNotifyEvent handler = OnClick)
+        handler(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    HandlePress(Button, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (const TMouseEvent handler = OnMouseUp)
+        handler(this, Button, Shift, X, Y);
+}
+
+void TControl::TagChanged(int OldTag) {
+    if (FParent)
+        FParent->ChildTagChanged(this, OldTag);
+}
+
+void TControl::Invalidate() {
+    if (!FVisible)
+        return;
+    if (IsWindowed()) {
+        if (auto* w = static_cast<TWinControl*>(this)->Handle())
+            w->update();
+    } else if (FParent) {
+        FParent->InvalidateRect(BoundsRect());
+    }
+}
+
+} // namespace tk
