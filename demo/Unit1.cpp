@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
-#include "PublishedProperties.h"
 #include "ComponentStreaming.h"
+#include "PublishedProperties.h"
 
 using namespace tk;
 using layout::TLayoutBox;

@@ -6,8 +6,8 @@
 #include "Saturate.h"
 
 #include "Bevel.h"
-#include "Image.h"
 #include "FileSystem.h"
+#include "Image.h"
 
 namespace layout {
 

@@ -11,8 +11,8 @@
 
 #include "StringList.h"
 
-#include "StringGrid.h"
 #include "Exceptions.h"
+#include "StringGrid.h"
 #include "TextUtil.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 
 #include "LayoutPass.h"
 
-#include "StringList.h"
 #include "ColorNames.h"
 #include "Conversions.h"
+#include "StringList.h"
 #include "TextUtil.h"
 
 #include <cstdint>

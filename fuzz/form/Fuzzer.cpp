@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "PublishedProperties.h"
 #include "ComponentStreaming.h"
+#include "PublishedProperties.h"
 #include "Toolkit.h"
 
 #include <QWidget>

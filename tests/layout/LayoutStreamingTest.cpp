@@ -3,8 +3,8 @@
 
 #include "LayoutFixture.h"
 
-#include "PublishedProperties.h"
 #include "ComponentStreaming.h"
+#include "PublishedProperties.h"
 
 #include <sstream>
 

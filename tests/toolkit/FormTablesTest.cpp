@@ -1,8 +1,8 @@
 // The published tables of the form and its controls: a new control stores only its place, and
 // every property changed from its default reads back through its writer.
 
-#include "PublishedProperties.h"
 #include "ComponentStreaming.h"
+#include "PublishedProperties.h"
 #include "Toolkit.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // binding components, and damaged forms that must fail cleanly and leave nothing behind.
 
 #include "ComponentStreaming.h"
+#include "Exceptions.h"
 #include "FormTree.h"
 #include "Label.h"
 #include "PublishedProperties.h"
 #include "ScrollBox.h"
-#include "Exceptions.h"
 
 #include <gtest/gtest.h>
 

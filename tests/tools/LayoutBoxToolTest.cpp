@@ -2,11 +2,11 @@
 // files, and how it refuses a bad command line. Expected positions come from measured widths
 // and from laying the same lines out in this process.
 
+#include "ComponentStreaming.h"
 #include "Dump.h"
 #include "Evidence.h"
 #include "Options.h"
 #include "Page.h"
-#include "ComponentStreaming.h"
 
 #include "Layout.h"
 #include "Toolkit.h"

@@ -1,7 +1,7 @@
 #include "Application.h"
 
-#include "Form.h"
 #include "Exceptions.h"
+#include "Form.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "Application.h"
 #include "DeferredUpdate.h"
-#include "HostWidgets.h"
 #include "Exceptions.h"
+#include "HostWidgets.h"
 
 #include <QCoreApplication>
 #include <QImage>

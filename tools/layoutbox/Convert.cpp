@@ -1,7 +1,7 @@
 #include "Convert.h"
 
-#include "FormTree.h"
 #include "ComponentStreaming.h"
+#include "FormTree.h"
 
 namespace layoutboxtool {
 
