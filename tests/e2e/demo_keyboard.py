@@ -6,14 +6,13 @@ text. Waits are for states (a window, the clipboard's text), never fixed sleeps.
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from demo_window import BUTTON1, click, run  # noqa: E402
-from xserver import Failure, start_xvfb, wait_for  # noqa: E402
+from xserver import Failure, start_session, wait_for  # noqa: E402
 
 
 def find_window(demo, env):
@@ -40,15 +39,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--project1", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "xclip"):
-        if not shutil.which(tool):
-            raise Failure(tool + " is missing: run scripts/install-deps.sh")
-
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-    env.pop("WAYLAND_DISPLAY", None)
-    if "ASAN_OPTIONS" in env:
-        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+    xvfb, env = start_session(("xdotool", "xclip"))
     log = tempfile.TemporaryFile()
     demo = None
     try:
