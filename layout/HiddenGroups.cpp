@@ -85,6 +85,20 @@ void TLayoutBox::ChildRemoved(TControl* Child) {
     TScrollBox::ChildRemoved(Child);
 }
 
+void TLayoutBox::ChildrenRemoved(std::span<TControl* const> Children) {
+    // Newest first, as each is found at the end of its group's list.
+    for (auto it = Children.rbegin(); it != Children.rend(); ++it) {
+        TControl* c = *it;
+        if (c->Tag() != 0)
+            LeaveGroup(c, c->Tag());
+        ForgetAccessible(*this, c);
+        if (!FPictureNames.empty())
+            FPictureNames.erase(c);
+    }
+    ChildrenChanged();
+    TScrollBox::ChildrenRemoved(Children);
+}
+
 void TLayoutBox::ChildTagChanged(TControl* Child, int OldTag) {
     if (!dynamic_cast<TLayoutLabel*>(Child))
         return;

@@ -155,6 +155,7 @@ protected:
     // only its labels, not every word of the page.
     void ChildInserted(tk::TControl* Child) override;
     void ChildRemoved(tk::TControl* Child) override;
+    void ChildrenRemoved(std::span<tk::TControl* const> Children) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
     // Keyboard and focus mark (Keyboard.cpp).
     void ChildBoundsChanged(tk::TControl* Child) override;
@@ -249,7 +250,13 @@ public:
     void HandleClick() override;
     void HandlePress(tk::TMouseButton Button, tk::TShiftState Shift, int X, int Y) override;
 
+    // A page holds a label per word: they come from a pool of blocks rather than one heap
+    // allocation each. Any label may still be freed on its own, at any time.
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Pointer, std::size_t Size) noexcept;
+
 private:
+    friend class TLayoutBox;
     tk::TColor FSelColor = 0;
     tk::TColor FNonSelColor = 0;
     bool FSelectEnable = false;

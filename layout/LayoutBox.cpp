@@ -97,9 +97,7 @@ void TLayoutBox::SetSelectEnable(bool Value) {
 }
 
 void TLayoutBox::ClearLayout() {
-    // Newest first: each child leaves the end of the box's lists, so this is linear.
-    while (ControlCount() > 0)
-        delete Controls(ControlCount() - 1);
+    FreeControls();
     UpdateTabStop();
 }
 

@@ -4,6 +4,8 @@
 
 #include "TextUtil.h"
 
+#include <algorithm>
+
 namespace layout {
 
 using namespace tk;
@@ -82,10 +84,14 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
     auto* label = new TLayoutLabel(this);
     // The label is made whole before it joins the box, so that the box indexes and repaints
     // it once, where it ends up; the result is the same as setting it up on the box.
-    label->SetFont(Font);
-    label->SetLeft(Left);
-    label->SetTop(Top);
-    label->SetupLabel(nullptr, Word, FSelColor, FNonSelColor, FSelectEnable);
+    std::string caption = Word;
+    std::replace(caption.begin(), caption.end(), '_', ' ');
+    label->Prepare(Font, std::move(caption), Left, Top);
+    label->FSelColor = FSelColor;
+    label->FNonSelColor = FNonSelColor;
+    label->FSelectEnable = FSelectEnable;
+    label->SetColor(FNonSelColor);
+    label->SetTransparent(true);
     label->SetTag(Group);
     label->SetParent(this);
     return label->Width();

@@ -54,6 +54,34 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     BoundsChanged(old);
 }
 
+void TControl::PresetFont(const TFont& Value) {
+    if (FParent) {
+        SetFont(Value);
+        return;
+    }
+    FParentFont = false;
+    FFont = Value;
+}
+
+void TControl::PresetCaption(std::string Value) {
+    if (FParent) {
+        SetCaption(Value);
+        return;
+    }
+    FCaption = std::move(Value);
+}
+
+void TControl::PresetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (FParent) {
+        SetBounds(ALeft, ATop, AWidth, AHeight);
+        return;
+    }
+    FLeft = ClampCoord(ALeft);
+    FTop = ClampCoord(ATop);
+    FWidth = ClampCoord(AWidth);
+    FHeight = ClampCoord(AHeight);
+}
+
 int TControl::ClientWidth() const {
     if (auto* w = dynamic_cast<const TWinControl*>(this))
         return w->ClientWidthOf();

@@ -21,6 +21,20 @@ void TControlIndex::EraseFromBack(std::vector<TControl*>& List, TControl* Contro
         List.erase(std::next(it).base());
 }
 
+std::vector<TControl*>& TControlIndex::Band(int B) {
+    if (!FLastList || FLastBand != B) {
+        FLastList = &FBands[B];
+        FLastBand = B;
+    }
+    return *FLastList;
+}
+
+void TControlIndex::Clear() {
+    FBands.clear();
+    FTall.clear();
+    FLastList = nullptr;
+}
+
 void TControlIndex::Add(TControl* Control) {
     TRect r = Control->BoundsRect();
     if (IsTall(r)) {
@@ -28,7 +42,7 @@ void TControlIndex::Add(TControl* Control) {
         return;
     }
     for (int b = BandOf(r.Top), last = BandOf(std::max(r.Top, r.Bottom - 1)); b <= last; ++b)
-        FBands[b].push_back(Control);
+        Band(b).push_back(Control);
 }
 
 void TControlIndex::Remove(TControl* Control, const TRect& Rect) {
@@ -42,8 +56,11 @@ void TControlIndex::Remove(TControl* Control, const TRect& Rect) {
         if (it == FBands.end())
             continue;
         EraseFromBack(it->second, Control);
-        if (it->second.empty())
+        if (it->second.empty()) {
+            if (FLastList == &it->second)
+                FLastList = nullptr;
             FBands.erase(it);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -115,6 +116,13 @@ public:
     std::uint64_t ZOrder() const { return FZOrder; }
 
 protected:
+    // For a control being made ready before it has a parent: each sets what its setter
+    // would and tells nobody, so a derived control that measures itself does that once
+    // afterwards. With a parent they are the setters.
+    void PresetFont(const TFont& Value);
+    void PresetCaption(std::string Value);
+    void PresetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
     void TagChanged(int OldTag) override;
     virtual void FontChanged() {}
     virtual void CaptionChanged() {}
@@ -201,6 +209,13 @@ protected:
     virtual void ChildInserted(TControl* Child) {}
     // Called once the child has left the list; it is still whole.
     virtual void ChildRemoved(TControl* Child) {}
+    // Several windowless children left the list at once (FreeControls); they are still whole.
+    // The base calls ChildRemoved for each.
+    virtual void ChildrenRemoved(std::span<TControl* const> Children);
+    // Frees every child, as deleting each newest first would. The windowless ones leave the
+    // list and the index together, with one ChildrenRemoved, before they are freed; windowed
+    // ones, which have widgets to hand back, leave one by one after them.
+    void FreeControls();
     virtual void ChildTagChanged(TControl* Child, int OldTag) {}
     virtual void ClientResized() {}
     // Qt deleted the widget; Handle() is null already. Derived controls drop what they hold of

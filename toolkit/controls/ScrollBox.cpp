@@ -200,6 +200,19 @@ void TScrollBox::ChildRemoved(TControl* Child) {
     PostRangeUpdate();
 }
 
+void TScrollBox::ChildrenRemoved(std::span<TControl* const> Children) {
+    // Windowless children only: the lists of windowed ones stay as they are.
+    if (Children.empty())
+        return;
+    if (ControlCount() == 0) {
+        FExtentRight = FExtentBottom = 0;
+        FExtentStale = false;
+    } else {
+        FExtentStale = true;
+    }
+    PostRangeUpdate();
+}
+
 void TScrollBox::RecomputeExtent() {
     FExtentRight = FExtentBottom = 0;
     for (int i = 0; i < ControlCount(); ++i) {

@@ -62,6 +62,7 @@ protected:
     void ChildBoundsChanged(TControl* Child) override;
     void ChildInserted(TControl* Child) override;
     void ChildRemoved(TControl* Child) override;
+    void ChildrenRemoved(std::span<TControl* const> Children) override;
     void ClientResized() override;
     void BoundsChanged(const TRect& Old) override;
     void WidgetDestroyed() override { FArea = nullptr; }

@@ -131,6 +131,42 @@ void TWinControl::RemoveControl(TControl* Control) {
     ChildRemoved(Control);
 }
 
+void TWinControl::ChildrenRemoved(std::span<TControl* const> Children) {
+    for (TControl* c : Children)
+        ChildRemoved(c);
+}
+
+void TWinControl::FreeControls() {
+    std::vector<TControl*> gone;
+    gone.swap(FControls);
+    std::size_t count = 0;
+    for (TControl* c : gone) {
+        if (c->IsWindowed()) {
+            FControls.push_back(c);
+        } else {
+            c->FParent = nullptr;
+            gone[count++] = c;
+        }
+    }
+    gone.resize(count);
+    if (count > 0) {
+        FIndex->Clear();
+        FCapture = {};
+        InvalidateRect({-MaxCoord, -MaxCoord, MaxCoord, MaxCoord});
+        ChildrenRemoved(gone);
+        // Newest first: each leaves the end of its owner's list.
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+            delete *it;
+    }
+    // The larger list keeps its room for the next page.
+    if (gone.capacity() > FControls.capacity()) {
+        gone.assign(FControls.begin(), FControls.end());
+        FControls.swap(gone);
+    }
+    while (!FControls.empty())
+        delete FControls.back();
+}
+
 void TWinControl::ControlMoved(TControl* Control, const TRect& Old) {
     if (Control->IsWindowed()) {
         PlaceChildWidget(Control);

@@ -159,11 +159,19 @@ std::string StripAccelChars(const std::string& Caption) {
 
 TFontFace::TFontFace(const QFont& Font)
     : FFont(Font), FMetrics(Font), FLineHeight(std::max(0, FMetrics.height())),
-      FPieceLength(std::max(1, (1 << 24) / std::max(1, FMetrics.maxWidth()))) {}
+      FPieceLength(std::max(1, (1 << 24) / std::max(1, FMetrics.maxWidth()))) {
+    FCharWidths.fill(-1);
+}
 
 int TFontFace::TextWidth(const std::string& Text) {
     if (Text.empty())
         return 0;
+    if (Text.size() == 1 && static_cast<unsigned char>(Text[0]) < FCharWidths.size()) {
+        int& w = FCharWidths[static_cast<unsigned char>(Text[0])];
+        if (w < 0)
+            w = ClampCoord(FMetrics.horizontalAdvance(QString(QChar::fromLatin1(Text[0]))));
+        return w;
+    }
     auto it = FWidths.find(Text);
     if (it != FWidths.end())
         return it->second;
@@ -288,6 +296,8 @@ void TFont::SetPitch(TFontPitch Value) {
 }
 
 bool TFont::operator==(const TFont& Other) const {
+    if (FData == Other.FData)
+        return true;
     const TData& a = *FData;
     const TData& b = *Other.FData;
     return a.Name == b.Name && a.Height == b.Height && a.Style == b.Style && a.Color == b.Color &&

@@ -14,6 +14,8 @@ public:
     void Add(TControl* Control);
     // Rect is the rectangle under which the control was added.
     void Remove(TControl* Control, const TRect& Rect);
+    // Forgets every control.
+    void Clear();
     // Children whose bands meet R, each once, bottom first (by z-order).
     std::vector<TControl*> Query(const TRect& R) const;
 
@@ -27,8 +29,14 @@ private:
     static bool IsTall(const TRect& R);
     static void EraseFromBack(std::vector<TControl*>& List, TControl* Control);
 
+    std::vector<TControl*>& Band(int B);
+
     std::unordered_map<int, std::vector<TControl*>> FBands;
     std::vector<TControl*> FTall;
+    // The band used last: a page is built row by row, so most additions go to the same band.
+    // Entries of the map stay where they are until erased.
+    int FLastBand = 0;
+    std::vector<TControl*>* FLastList = nullptr;
 };
 
 } // namespace tk

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QString>
 
+#include <array>
 #include <string>
 #include <unordered_map>
 
@@ -40,6 +41,8 @@ private:
     // past 2^25 pixels, so a longer text is measured in pieces narrower than half of that.
     qsizetype FPieceLength;
     std::unordered_map<std::string, int> FWidths;
+    // Widths of one-byte texts (a space between words, most of all), -1 until measured.
+    std::array<int, 128> FCharWidths;
 };
 
 } // namespace tk

@@ -37,12 +37,33 @@ void TLabel::Loaded() {
     AdjustSize();
 }
 
+int TLabel::ShownTextWidth() const {
+    // Most captions hold no "&": they are measured as they are, without a copy.
+    if (FShowAccelChar && Caption().find('&') != std::string::npos)
+        return Font().TextWidth(StripAccelChars(Caption()));
+    return Font().TextWidth(Caption());
+}
+
 void TLabel::AdjustSize() {
     // While a form loads, the stored size stands until Loaded: AutoSize may still come.
     if (!FAutoSize || Loading())
         return;
-    const TFont& f = Font();
-    SetBounds(Left(), Top(), f.TextWidth(ShownText()), f.TextHeight());
+    SetBounds(Left(), Top(), ShownTextWidth(), Font().TextHeight());
+}
+
+void TLabel::Prepare(const TFont& AFont, std::string ACaption, int ALeft, int ATop) {
+    if (Parent() || Loading()) {
+        SetFont(AFont);
+        SetBounds(ALeft, ATop, Width(), Height());
+        SetCaption(ACaption);
+        return;
+    }
+    PresetFont(AFont);
+    PresetCaption(std::move(ACaption));
+    if (FAutoSize)
+        PresetBounds(ALeft, ATop, ShownTextWidth(), Font().TextHeight());
+    else
+        PresetBounds(ALeft, ATop, Width(), Height());
 }
 
 void TLabel::Paint(TCanvas& Canvas) {

@@ -26,11 +26,16 @@ public:
     void Loaded() override;
 
 protected:
+    // Font, caption and place at once, measured once; for a label without a parent yet (with
+    // one, the same as setting each).
+    void Prepare(const TFont& AFont, std::string ACaption, int ALeft, int ATop);
     void FontChanged() override { AdjustSize(); }
     void CaptionChanged() override { AdjustSize(); }
     void AdjustSize();
 
 private:
+    int ShownTextWidth() const;
+
     bool FAutoSize = true;
     bool FShowAccelChar = true;
     bool FTransparent = false;
