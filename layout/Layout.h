@@ -257,6 +257,8 @@ public:
 
 private:
     friend class TLayoutBox;
+    // A word of Box's page, set up by the box's builder.
+    explicit TLayoutLabel(TLayoutBox& Box);
     tk::TColor FSelColor = 0;
     tk::TColor FNonSelColor = 0;
     bool FSelectEnable = false;

@@ -97,7 +97,11 @@ void TLayoutPass::ScanLine(int Index) {
         } else if (c == ' ') {
             S.CursorX = Advance(S.CursorX, S.TextCanvas->TextWidth(" "));
         } else {
-            S.WordText += c;
+            // The rest of the word up to the next space, bar or tag, at once.
+            const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);
+            const std::size_t to = std::min(line.find_first_of(" |{", from + 1), line.size());
+            S.WordText.append(line, from, to - from);
+            S.CharPos += static_cast<int>(to - from) - 1;
         }
         ++S.CharPos;
     }

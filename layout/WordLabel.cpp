@@ -16,6 +16,10 @@ using namespace tk;
 TLayoutLabel::TLayoutLabel(TComponent* AOwner)
     : TLabel(AOwner), FSelColor(DefaultSelColor), FNonSelColor(DefaultNonSelColor) {}
 
+TLayoutLabel::TLayoutLabel(TLayoutBox& Box)
+    : TLabel(&Box, TMeasureLater{}), FSelColor(Box.FSelColor), FNonSelColor(Box.FNonSelColor),
+      FSelectEnable(Box.FSelectEnable) {}
+
 void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TColor ASelColor,
                               TColor ANonSelColor, bool ASelectEnable) {
     if (AParent)
@@ -81,15 +85,16 @@ void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, in
 
 int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const TFont& Font,
                              int Group) {
-    auto* label = new TLayoutLabel(this);
+    auto* label = new TLayoutLabel(*this);
     // The label is made whole before it joins the box, so that the box indexes and repaints
     // it once, where it ends up; the result is the same as setting it up on the box.
-    std::string caption = Word;
-    std::replace(caption.begin(), caption.end(), '_', ' ');
-    label->Prepare(Font, std::move(caption), Left, Top);
-    label->FSelColor = FSelColor;
-    label->FNonSelColor = FNonSelColor;
-    label->FSelectEnable = FSelectEnable;
+    if (Word.find('_') == std::string::npos) {
+        label->Prepare(Font, Word, Left, Top);
+    } else {
+        std::string caption = Word;
+        std::replace(caption.begin(), caption.end(), '_', ' ');
+        label->Prepare(Font, caption, Left, Top);
+    }
     label->SetColor(FNonSelColor);
     label->SetTransparent(true);
     label->SetTag(Group);

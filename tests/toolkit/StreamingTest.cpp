@@ -527,7 +527,7 @@ TEST_F(Streaming, ReadingIntoAnExistingRootKeepsItsOwnComponents) {
     EXPECT_EQ(form.Components(0), mine);
     ASSERT_NE(form.Label1, nullptr);
     EXPECT_EQ(form.Label1->Caption(), "read");
-    form.OnClick(&form);
+    TNotifyEvent(form.OnClick)(&form);
     EXPECT_EQ(form.Calls, (std::vector<std::string>{"Clicked Form1"}));
 }
 
@@ -562,7 +562,7 @@ public:
         EXPECT_EQ(StateOf(Form), Before);
         const int clicks = CodeClicks;
         ASSERT_TRUE(Form.OnClick);
-        Form.OnClick(&Form);
+        TNotifyEvent(Form.OnClick)(&Form);
         EXPECT_EQ(CodeClicks, clicks + 1);
     }
     TProbeForm Form{nullptr};

@@ -63,12 +63,12 @@ void TControl::PresetFont(const TFont& Value) {
     FFont = Value;
 }
 
-void TControl::PresetCaption(std::string Value) {
+void TControl::PresetCaption(std::string_view Value) {
     if (FParent) {
-        SetCaption(Value);
+        SetCaption(std::string(Value));
         return;
     }
-    FCaption = std::move(Value);
+    FCaption.assign(Value);
 }
 
 void TControl::PresetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -36,12 +36,13 @@ void TControlIndex::Clear() {
 }
 
 void TControlIndex::Add(TControl* Control) {
-    TRect r = Control->BoundsRect();
-    if (IsTall(r)) {
+    const TRect r = Control->BoundsRect();
+    const int first = BandOf(r.Top), last = BandOf(std::max(r.Top, r.Bottom - 1));
+    if (static_cast<long long>(last) - first >= MaxBands) {
         FTall.push_back(Control);
         return;
     }
-    for (int b = BandOf(r.Top), last = BandOf(std::max(r.Top, r.Bottom - 1)); b <= last; ++b)
+    for (int b = first; b <= last; ++b)
         Band(b).push_back(Control);
 }
 

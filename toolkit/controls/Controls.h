@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Component.h"
+#include "EventSlot.h"
 #include "Graphics.h"
 #include "Keys.h"
 #include "Set.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -86,9 +88,9 @@ public:
     int TabOrder() const;
     void SetTabOrder(int Value);
 
-    TNotifyEvent OnClick;
-    TMouseEvent OnMouseDown;
-    TMouseEvent OnMouseUp;
+    TEventSlot<TNotifyEvent> OnClick;
+    TEventSlot<TMouseEvent> OnMouseDown;
+    TEventSlot<TMouseEvent> OnMouseUp;
 
     // The control's reaction to a button press (base: raises OnMouseDown) and to a click
     // (base: raises OnClick). X and Y are in the control's own coordinates.
@@ -120,7 +122,7 @@ protected:
     // would and tells nobody, so a derived control that measures itself does that once
     // afterwards. With a parent they are the setters.
     void PresetFont(const TFont& Value);
-    void PresetCaption(std::string Value);
+    void PresetCaption(std::string_view Value);
     void PresetBounds(int ALeft, int ATop, int AWidth, int AHeight);
 
     void TagChanged(int OldTag) override;

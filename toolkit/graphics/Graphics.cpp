@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -172,12 +173,12 @@ int TFontFace::TextWidth(const std::string& Text) {
             w = ClampCoord(FMetrics.horizontalAdvance(QString(QChar::fromLatin1(Text[0]))));
         return w;
     }
-    auto it = FWidths.find(Text);
-    if (it != FWidths.end())
-        return it->second;
+    const std::uint64_t hash = TWidthCache::HashOf(Text);
+    if (const int* known = FWidths.Find(Text, hash))
+        return *known;
     // A hostile page of distinct texts must not grow the cache without bound.
-    if (FWidths.size() >= 32768)
-        FWidths.clear();
+    if (FWidths.Size() >= 32768)
+        FWidths.Clear();
     const QString text = ToQString(Text);
     long long w = 0;
     for (qsizetype start = 0; start < text.size();) {
@@ -189,8 +190,73 @@ int TFontFace::TextWidth(const std::string& Text) {
         start += length;
     }
     const int width = ClampCoord(w);
-    FWidths.emplace(Text, width);
+    FWidths.Insert(Text, hash, width);
     return width;
+}
+
+std::uint64_t TWidthCache::HashOf(std::string_view Text) {
+    // Eight bytes at a time, each mixed in by a multiplication; the tail bytes as one word.
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = Text.size() * k;
+    std::size_t i = 0;
+    for (; i + 8 <= Text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, Text.data() + i, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 29;
+    }
+    if (i < Text.size()) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, Text.data() + i, Text.size() - i);
+        h = (h ^ w) * k;
+    }
+    h ^= h >> 32;
+    h *= k;
+    return h ^ (h >> 29);
+}
+
+const int* TWidthCache::Find(std::string_view Text, std::uint64_t Hash) const {
+    if (FSlots.empty())
+        return nullptr;
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t i = Hash & mask;; i = (i + 1) & mask) {
+        const TEntry& e = FSlots[i];
+        if (!e.Used)
+            return nullptr;
+        if (e.Hash == Hash && e.Text == Text)
+            return &e.Width;
+    }
+}
+
+void TWidthCache::Insert(std::string_view Text, std::uint64_t Hash, int Width) {
+    // At most half full, so every probe ends at a free slot soon.
+    if ((FCount + 1) * 2 > FSlots.size())
+        Grow();
+    const std::size_t mask = FSlots.size() - 1;
+    std::size_t i = Hash & mask;
+    while (FSlots[i].Used)
+        i = (i + 1) & mask;
+    FSlots[i] = TEntry{Hash, Width, true, std::string(Text)};
+    ++FCount;
+}
+
+void TWidthCache::Grow() {
+    std::vector<TEntry> old(std::max<std::size_t>(64, FSlots.size() * 2));
+    old.swap(FSlots);
+    const std::size_t mask = FSlots.size() - 1;
+    for (TEntry& e : old) {
+        if (!e.Used)
+            continue;
+        std::size_t i = e.Hash & mask;
+        while (FSlots[i].Used)
+            i = (i + 1) & mask;
+        FSlots[i] = std::move(e);
+    }
+}
+
+void TWidthCache::Clear() {
+    FSlots.clear();
+    FCount = 0;
 }
 
 namespace {
@@ -242,13 +308,17 @@ std::shared_ptr<TFontFace> LookUpFace(const std::string& Name, int Height, TFont
 // ---------------------------------------------------------------- TFont
 
 TFont::TFont() {
-    static const std::shared_ptr<const TData> defaults = std::make_shared<TData>();
+    // The defaults' record holds a reference of its own and is never freed.
+    static const TData* const defaults = new TData;
     FData = defaults;
+    ++FData->Refs;
 }
 
 TFont::TData& TFont::Mutable() {
-    auto copy = std::make_shared<TData>(*FData);
+    auto* copy = new TData(*FData);
+    copy->Refs = 1;
     copy->Face.reset();
+    Release();
     FData = copy;
     return *copy;
 }
@@ -304,18 +374,14 @@ bool TFont::operator==(const TFont& Other) const {
            a.Pitch == b.Pitch;
 }
 
-TFontFace& TFont::Face() const {
-    if (!FData->Face)
-        FData->Face = LookUpFace(FData->Name, FData->Height, FData->Style, FData->Pitch);
+TFontFace& TFont::LookUpFace() const {
+    FData->Face = tk::LookUpFace(FData->Name, FData->Height, FData->Style, FData->Pitch);
+    FData->LineHeight = FData->Face->LineHeight();
     return *FData->Face;
 }
 
 int TFont::TextWidth(const std::string& Text) const {
     return Face().TextWidth(Text);
-}
-
-int TFont::TextHeight() const {
-    return Face().LineHeight();
 }
 
 // ---------------------------------------------------------------- TBitmap

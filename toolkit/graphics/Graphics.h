@@ -89,6 +89,14 @@ public:
     static constexpr int ScreenPixelsPerInch = 96;
 
     TFont();
+    TFont(const TFont& Other) noexcept : FData(Other.FData) { ++FData->Refs; }
+    TFont& operator=(const TFont& Other) noexcept {
+        ++Other.FData->Refs;
+        Release();
+        FData = Other.FData;
+        return *this;
+    }
+    ~TFont() { Release(); }
     void Assign(const TFont& Source) { *this = Source; }
 
     const std::string& Name() const { return FData->Name; }
@@ -112,9 +120,12 @@ public:
     // Measuring: widths are cached per face (name, height, style) and text.
     int TextWidth(const std::string& Text) const;
     // Height of a line of text in this font, in pixels.
-    int TextHeight() const;
+    int TextHeight() const {
+        Face();
+        return FData->LineHeight;
+    }
     // The shared face record behind this font; for the painting code.
-    TFontFace& Face() const;
+    TFontFace& Face() const { return FData->Face ? *FData->Face : LookUpFace(); }
 
 private:
     struct TData {
@@ -124,9 +135,18 @@ private:
         TColor Color = clWindowText;
         TFontPitch Pitch = fpDefault;
         mutable std::shared_ptr<TFontFace> Face; // looked up on first measure
+        mutable int LineHeight = 0;              // the face's, once it is looked up
+        // Fonts sharing the record. Fonts are values of the GUI thread, like the controls
+        // that hold them, so the count is a plain one.
+        mutable int Refs = 1;
     };
     TData& Mutable();
-    std::shared_ptr<const TData> FData;
+    void Release() noexcept {
+        if (--FData->Refs == 0)
+            delete FData;
+    }
+    TFontFace& LookUpFace() const;
+    const TData* FData;
 };
 
 // The file a picture is read from on this screen: "name@2x.ext" beside "name.ext" when the

@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace tk {
 
@@ -22,6 +24,29 @@ QString ToQString(const std::string& Text);
 QString DecodeText(const std::string& Text);
 std::string FromQString(const QString& Text);
 QColor ToQColor(TColor Color);
+
+// Widths by text, for one face: open addressing over a table of a power of two, so a lookup
+// hashes the text once and mostly touches one slot.
+class TWidthCache {
+public:
+    static std::uint64_t HashOf(std::string_view Text);
+    // The width stored for Text, or null.
+    const int* Find(std::string_view Text, std::uint64_t Hash) const;
+    void Insert(std::string_view Text, std::uint64_t Hash, int Width);
+    std::size_t Size() const { return FCount; }
+    void Clear();
+
+private:
+    struct TEntry {
+        std::uint64_t Hash = 0;
+        int Width = 0;
+        bool Used = false;
+        std::string Text;
+    };
+    void Grow();
+    std::vector<TEntry> FSlots;
+    std::size_t FCount = 0;
+};
 
 // One measured face: the Qt font for a (name, height, style) and the widths measured in it.
 class TFontFace {
@@ -40,7 +65,7 @@ private:
     // Characters measured at a time: the font system's measurement is fixed-point and wraps
     // past 2^25 pixels, so a longer text is measured in pieces narrower than half of that.
     qsizetype FPieceLength;
-    std::unordered_map<std::string, int> FWidths;
+    TWidthCache FWidths;
     // Widths of one-byte texts (a space between words, most of all), -1 until measured.
     std::array<int, 128> FCharWidths;
 };

@@ -23,6 +23,7 @@
 
 #include "ColorNames.h"
 #include "Component.h"
+#include "EventSlot.h"
 #include "Exceptions.h"
 #include "FormTree.h"
 #include "Graphics.h"
@@ -133,6 +134,10 @@ template <typename... Args> struct TMethodCall<std::function<void(Args...)>> {
 template <typename F> std::string MethodNameOf(const F& Handler) {
     const auto* call = Handler.template target<TMethodCall<F>>();
     return call ? call->Name : std::string();
+}
+
+template <typename F> std::string MethodNameOf(const TEventSlot<F>& Slot) {
+    return Slot.Target() ? MethodNameOf<F>(*Slot.Target()) : std::string();
 }
 
 struct TMethodInfo {
@@ -382,6 +387,25 @@ public:
             return name.empty() ? TFormValue() : TFormValue::Ident(name);
         };
         p.GetHandler = [Member](const TObject& o) { return std::any(detail::As<C>(o).*Member); };
+        p.SetHandler = [Member](TObject& o, const std::any& h) {
+            detail::As<C>(o).*Member = std::any_cast<const F&>(h);
+        };
+        return *this;
+    }
+
+    // The same for an event held in a TEventSlot.
+    template <typename F, typename Owner>
+    TClassDecl& Event(std::string Name, TEventSlot<F> Owner::*Member) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        TPropInfo& p = Add(std::move(Name), TPropKind::pkEvent);
+        p.EventType = typeid(F);
+        p.Get = [Member](const TObject& o) {
+            const std::string name = MethodNameOf(detail::As<C>(o).*Member);
+            return name.empty() ? TFormValue() : TFormValue::Ident(name);
+        };
+        p.GetHandler = [Member](const TObject& o) {
+            return std::any((detail::As<C>(o).*Member).Get());
+        };
         p.SetHandler = [Member](TObject& o, const std::any& h) {
             detail::As<C>(o).*Member = std::any_cast<const F&>(h);
         };

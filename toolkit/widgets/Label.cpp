@@ -51,15 +51,15 @@ void TLabel::AdjustSize() {
     SetBounds(Left(), Top(), ShownTextWidth(), Font().TextHeight());
 }
 
-void TLabel::Prepare(const TFont& AFont, std::string ACaption, int ALeft, int ATop) {
+void TLabel::Prepare(const TFont& AFont, std::string_view ACaption, int ALeft, int ATop) {
     if (Parent() || Loading()) {
         SetFont(AFont);
         SetBounds(ALeft, ATop, Width(), Height());
-        SetCaption(ACaption);
+        SetCaption(std::string(ACaption));
         return;
     }
     PresetFont(AFont);
-    PresetCaption(std::move(ACaption));
+    PresetCaption(ACaption);
     if (FAutoSize)
         PresetBounds(ALeft, ATop, ShownTextWidth(), Font().TextHeight());
     else

@@ -26,9 +26,12 @@ public:
     void Loaded() override;
 
 protected:
+    // For a label that Prepare measures right after: the constructor leaves it unmeasured.
+    struct TMeasureLater {};
+    TLabel(TComponent* AOwner, TMeasureLater) : TGraphicControl(AOwner) {}
     // Font, caption and place at once, measured once; for a label without a parent yet (with
     // one, the same as setting each).
-    void Prepare(const TFont& AFont, std::string ACaption, int ALeft, int ATop);
+    void Prepare(const TFont& AFont, std::string_view ACaption, int ALeft, int ATop);
     void FontChanged() override { AdjustSize(); }
     void CaptionChanged() override { AdjustSize(); }
     void AdjustSize();
