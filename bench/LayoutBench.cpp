@@ -1,8 +1,9 @@
 // BuildLayout against what a user would pick instead, on the same page of ordinary text:
-// one rich-text document laid out by Qt, and one Qt label per word. The table after the run
-// gives each anchor's time beside the layout box's and the ratio.
+// one rich-text document laid out by Qt, one Qt label per word, and the peers of Peers.h. The
+// table after the run gives each anchor's time beside the layout box's and the ratio.
 
 #include "Document.h"
+#include "Peers.h"
 
 #include "Layout.h"
 #include "Toolkit.h"
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -261,12 +263,38 @@ BENCHMARK(BM_BuildLayout)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLayoutShown)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryLayoutBox)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoryQLabelPerWord)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressWord)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTextDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QLabelPerWord)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The peers, from the same HTML as BM_QTextDocument.
+void RegisterPeers() {
+    const bench::THtmlPage html = [](int Words) { return bench::MakeHtml(Page(Words)); };
+    for (auto* peer : {bench::RegisterLitehtml(html), bench::RegisterFlHelpView(html)})
+        if (peer)
+            peer->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+// One QLabel per word takes about half a minute to build and free at 100,000 words: it runs in
+// a run without a filter, or where the filter names it, and is left out of other filtered runs.
+void RegisterSlow(int Argc, char** Argv) {
+    const char* env = std::getenv("BENCHMARK_FILTER");
+    std::string filter = env ? env : "";
+    const std::string flag = "--benchmark_filter=";
+    for (int i = 1; i < Argc; ++i)
+        if (std::string(Argv[i]).rfind(flag, 0) == 0)
+            filter = Argv[i] + flag.size();
+    if (filter.empty() || filter == "." || filter == "all" ||
+        filter.find("MemoryQLabel") != std::string::npos)
+        benchmark::RegisterBenchmark("BM_MemoryQLabelPerWord", BM_MemoryQLabelPerWord)
+            ->Arg(100000)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    else
+        std::printf("BM_MemoryQLabelPerWord left out of this filtered run: name it to run it\n");
+}
 
 // Keeps the seconds per iteration of every run for the table.
 class TCollectingReporter : public benchmark::ConsoleReporter {
@@ -275,7 +303,7 @@ public:
     std::map<std::string, double> BytesPerWord;
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const auto& r : Runs) {
-            if (r.iterations <= 0 || r.run_type != Run::RT_Iteration)
+            if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration)
                 continue;
             const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             // Processor time: steadier than wall time on a machine that does other work.
@@ -296,8 +324,11 @@ double Get(const std::map<std::string, double>& M, const std::string& Name) {
 void PrintLine(const char* What, double Ours, double Anchor, const char* AnchorName,
                double Target) {
     const double ratio = Ours > 0 && Anchor > 0 ? Ours / Anchor : -1;
+    // A figure that was not measured (filtered out, skipped, or its peer not built in) is
+    // neither met nor missed.
+    const char* verdict = ratio < 0 ? "not run, <=" : ratio <= Target ? "ok  <=" : "MISS <=";
     std::printf("%-44s %12.4g %12.4g  %-22s %8.3f  %s %.3g\n", What, Ours, Anchor, AnchorName,
-                ratio, ratio >= 0 && ratio <= Target ? "ok  <=" : "MISS <=", Target);
+                ratio, verdict, Target);
 }
 
 void PrintTargets(const TCollectingReporter& R) {
@@ -309,8 +340,15 @@ void PrintTargets(const TCollectingReporter& R) {
               1.0 / 3);
     PrintLine("BuildLayout, s", build, Get(S, "BM_QLabelPerWord/100000"), "QLabel per word, s",
               0.1);
-    PrintLine("page memory, bytes per word", Get(R.BytesPerWord, "BM_MemoryLayoutBox/100000"),
+    PrintLine("BuildLayout, s", build, Get(S, "BM_Litehtml/100000"), "litehtml, s", 1.0 / 3);
+    const double helpView = Get(S, "BM_FlHelpView/100000");
+    PrintLine("BuildLayout, s", build, helpView, "Fl_Help_View, s", 0.9);
+    PrintLine("BuildLayout on a shown box, s", Get(S, "BM_BuildLayoutShown/100000"), helpView,
+              "Fl_Help_View, s", 0.9);
+    const double bytesPerWord = Get(R.BytesPerWord, "BM_MemoryLayoutBox/100000");
+    PrintLine("page memory, bytes per word", bytesPerWord,
               Get(R.BytesPerWord, "BM_MemoryQLabelPerWord/100000"), "QLabel per word, B/word", 0.2);
+    PrintLine("page memory, bytes per word", bytesPerWord, 150, "150 B/word", 1);
     PrintLine("BuildLayout 1,000,000 words, s", Get(S, "BM_BuildLayout/1000000"), build,
               "100,000 words, s", 12);
     PrintLine("repaint the visible part, s", Get(S, "BM_Repaint/100000"), Get(S, "BM_Repaint/1000"),
@@ -332,22 +370,32 @@ void PrintTargets(const TCollectingReporter& R) {
 }
 
 void PrintRatios(const std::map<std::string, double>& S) {
-    std::printf("\n%-8s %14s %16s %8s %16s %8s\n", "words", "BuildLayout ms", "QTextDocument ms",
-                "ratio", "QLabel/word ms", "ratio");
+    static const char* anchors[][2] = {{"BM_QTextDocument", "QTextDocument"},
+                                       {"BM_QLabelPerWord", "QLabel/word"},
+                                       {"BM_Litehtml", "litehtml"},
+                                       {"BM_FlHelpView", "Fl_Help_View"}};
+    std::printf("\n%-8s %14s", "words", "BuildLayout ms");
+    for (const auto& a : anchors)
+        std::printf(" %13s ms %8s", a[1], "ratio");
+    std::printf("\n");
     for (int words : {1000, 10000, 100000}) {
         const std::string n = "/" + std::to_string(words);
         auto get = [&](const char* name) {
             auto it = S.find(std::string(name) + n);
             return it == S.end() ? -1.0 : it->second * 1000.0;
         };
-        const double ours = get("BM_BuildLayout"), doc = get("BM_QTextDocument"),
-                     labels = get("BM_QLabelPerWord");
+        const double ours = get("BM_BuildLayout");
         if (ours <= 0)
             continue;
-        std::printf("%-8d %14.2f %16.2f %8.3f %16.2f %8.3f\n", words, ours, doc,
-                    doc > 0 ? ours / doc : 0.0, labels, labels > 0 ? ours / labels : 0.0);
+        std::printf("%-8d %14.2f", words, ours);
+        for (const auto& a : anchors) {
+            const double anchor = get(a[0]);
+            std::printf(" %16.2f %8.3f", anchor, anchor > 0 ? ours / anchor : 0.0);
+        }
+        std::printf("\n");
     }
-    std::printf("(ratio = BuildLayout time / anchor time; below 1 is faster than the anchor)\n");
+    std::printf("(ratio = BuildLayout time / anchor time; below 1 is faster than the anchor; "
+                "-1 and 0 where the anchor was not run)\n");
 }
 
 } // namespace
@@ -355,6 +403,8 @@ void PrintRatios(const std::map<std::string, double>& S) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     tk::Application().Initialize(argc, argv);
+    RegisterSlow(argc, argv);
+    RegisterPeers();
     benchmark::Initialize(&argc, argv);
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

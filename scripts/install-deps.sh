@@ -11,6 +11,7 @@ packages=(
     libxcb-cursor0 python3
     qt6-base-private-dev
     at-spi2-core dbus dbus-x11 python3-pyatspi xclip
+    liblitehtml-dev libfltk1.3-dev
 )
 if [ "${LAYOUTBOX_WITH_CLANG:-1}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
