@@ -86,8 +86,18 @@ void TLayoutBox::ChildRemoved(TControl* Child) {
 }
 
 void TLayoutBox::ChildrenRemoved(std::span<TControl* const> Children) {
+    // Groups and picture names are kept for windowless children only: when none is left,
+    // they go at once, and each child is looked at only for its screen-reader object.
+    bool windowlessLeft = false;
+    for (int i = 0; i < ControlCount() && !windowlessLeft; ++i)
+        windowlessLeft = !Controls(i)->IsWindowed();
+    if (!windowlessLeft) {
+        FGroups.clear();
+        FPictureNames.clear();
+    }
+    const bool perChild = windowlessLeft || AccessibleObjectCount(*this) > 0;
     // Newest first, as each is found at the end of its group's list.
-    for (auto it = Children.rbegin(); it != Children.rend(); ++it) {
+    for (auto it = Children.rbegin(); perChild && it != Children.rend(); ++it) {
         TControl* c = *it;
         if (c->Tag() != 0)
             LeaveGroup(c, c->Tag());

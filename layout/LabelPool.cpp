@@ -7,9 +7,11 @@
 
 namespace layout {
 
-TSlotPool::TSlotPool(std::size_t SlotSize)
-    : FSlotSize((std::max(SlotSize, sizeof(TFreeSlot)) + alignof(std::max_align_t) - 1) /
-                alignof(std::max_align_t) * alignof(std::max_align_t)),
+TSlotPool::TSlotPool(std::size_t SlotSize, std::size_t Alignment)
+    : FSlotSize([&] {
+          const std::size_t align = std::max(Alignment, alignof(TFreeSlot));
+          return (std::max(SlotSize, sizeof(TFreeSlot)) + align - 1) / align * align;
+      }()),
       FSlotsPerBlock(std::max<std::size_t>(1, BlockBytes / FSlotSize)) {}
 
 void* TSlotPool::Allocate() {
@@ -62,7 +64,7 @@ void TSlotPool::Free(void* Slot) noexcept {
 namespace {
 TSlotPool& LabelPool() {
     // Never destroyed: labels freed while the program ends still return their slots.
-    static TSlotPool* pool = new TSlotPool(sizeof(TLayoutLabel));
+    static TSlotPool* pool = new TSlotPool(sizeof(TLayoutLabel), alignof(TLayoutLabel));
     return *pool;
 }
 } // namespace

@@ -12,7 +12,7 @@ namespace layout {
 // pages keeps nothing. Controls live on the GUI thread, and so does the pool.
 class TSlotPool {
 public:
-    explicit TSlotPool(std::size_t SlotSize);
+    TSlotPool(std::size_t SlotSize, std::size_t Alignment);
     TSlotPool(const TSlotPool&) = delete;
     TSlotPool& operator=(const TSlotPool&) = delete;
 

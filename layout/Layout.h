@@ -259,9 +259,10 @@ private:
     friend class TLayoutBox;
     // A word of Box's page, set up by the box's builder.
     explicit TLayoutLabel(TLayoutBox& Box);
+    // The flag first: it takes the room the label leaves at its end.
+    bool FSelectEnable = false;
     tk::TColor FSelColor = 0;
     tk::TColor FNonSelColor = 0;
-    bool FSelectEnable = false;
 };
 
 // A small button in a row of text. A sound icon reports its file name through the box's

@@ -99,7 +99,9 @@ void TLayoutPass::ScanLine(int Index) {
         } else {
             // The rest of the word up to the next space, bar or tag, at once.
             const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);
-            const std::size_t to = std::min(line.find_first_of(" |{", from + 1), line.size());
+            std::size_t to = from + 1;
+            while (to < line.size() && line[to] != ' ' && line[to] != '|' && line[to] != '{')
+                ++to;
             S.WordText.append(line, from, to - from);
             S.CharPos += static_cast<int>(to - from) - 1;
         }

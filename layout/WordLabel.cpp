@@ -17,8 +17,8 @@ TLayoutLabel::TLayoutLabel(TComponent* AOwner)
     : TLabel(AOwner), FSelColor(DefaultSelColor), FNonSelColor(DefaultNonSelColor) {}
 
 TLayoutLabel::TLayoutLabel(TLayoutBox& Box)
-    : TLabel(&Box, TMeasureLater{}), FSelColor(Box.FSelColor), FNonSelColor(Box.FNonSelColor),
-      FSelectEnable(Box.FSelectEnable) {}
+    : TLabel(&Box, TMeasureLater{}), FSelectEnable(Box.FSelectEnable), FSelColor(Box.FSelColor),
+      FNonSelColor(Box.FNonSelColor) {}
 
 void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TColor ASelColor,
                               TColor ANonSelColor, bool ASelectEnable) {

@@ -147,20 +147,24 @@ void TControl::SetCaption(const std::string& Value) {
 }
 
 int TControl::TabOrder() const {
-    if (FParent && IsWindowed()) {
+    if (!IsWindowed())
+        return -1;
+    if (FParent) {
         const auto& list = FParent->FTabList;
         auto it = std::find(list.begin(), list.end(), this);
         if (it != list.end())
             return static_cast<int>(it - list.begin());
     }
-    return FTabOrder;
+    return static_cast<const TWinControl*>(this)->FTabOrder;
 }
 
 void TControl::SetTabOrder(int Value) {
-    if (FParent && IsWindowed())
+    if (!IsWindowed())
+        return;
+    if (FParent)
         FParent->MoveInTabList(static_cast<TWinControl*>(this), Value);
     else
-        FTabOrder = Value;
+        static_cast<TWinControl*>(this)->FTabOrder = Value;
 }
 
 // The handlers run from copies: one that frees the control frees the member it was called

@@ -46,6 +46,12 @@ struct TRect {
 class TWinControl;
 
 class TControl : public TComponent {
+    // A page holds one control per word, so the fields are ordered to pack: the flags fill
+    // the room the base leaves at its end, the events and the colour follow.
+    bool FVisible = true;
+    bool FEnabled = true;
+    bool FParentFont = true;
+
 public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
@@ -84,7 +90,8 @@ public:
     void SetCaption(const std::string& Value);
     // A windowed control's place in its parent's tab list, which is the keyboard focus chain;
     // setting it moves the control there and the others after it up by one. A control without
-    // a parent keeps the number and takes that place when it gets one.
+    // a parent keeps the number and takes that place when it gets one. A windowless control
+    // has no place in the list: -1, and setting it does nothing.
     int TabOrder() const;
     void SetTabOrder(int Value);
 
@@ -115,7 +122,7 @@ public:
     virtual bool IsWindowed() const { return false; }
 
     // Stamp of the control's place in its parent's list: later controls are on top.
-    std::uint64_t ZOrder() const { return FZOrder; }
+    std::uint32_t ZOrder() const { return FZOrder; }
 
 protected:
     // For a control being made ready before it has a parent: each sets what its setter
@@ -134,16 +141,12 @@ protected:
 
 private:
     friend class TWinControl;
+    TColor FColor = clBtnFace;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-    TColor FColor = clBtnFace;
     TFont FFont;
     std::string FCaption;
-    std::uint64_t FZOrder = 0;
-    int FTabOrder = -1;
-    bool FVisible = true;
-    bool FEnabled = true;
-    bool FParentFont = true;
+    std::uint32_t FZOrder = 0;
 };
 
 // A windowless control: its parent paints it and hit-tests the mouse for it.
@@ -258,6 +261,7 @@ private:
     bool WidgetKey(QKeyEvent* Event);
     void WidgetFocus(bool Focused, bool ByKeyboard);
     void InsertControl(TControl* Control);
+    void RenumberZOrder();
     void RemoveControl(TControl* Control);
     void ControlMoved(TControl* Control, const TRect& Old);
     void MoveInTabList(TWinControl* Control, int Index);
@@ -269,7 +273,9 @@ private:
     std::vector<TControl*> FControls;   // children, bottom first
     std::vector<TWinControl*> FTabList; // windowed children, in tab order
     std::unique_ptr<TControlIndex> FIndex;
-    std::uint64_t FNextZOrder = 1;
+    std::uint32_t FNextZOrder = 1;
+    // The place in the parent's tab list asked for before the control had a parent, or -1.
+    int FTabOrder = -1;
     TComponentRef<TControl> FCapture; // the child that took the last press
     bool FTabStop = false;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace tk {
 
@@ -139,10 +140,11 @@ void TScrollBox::ChildBoundsChanged(TControl* Child) {
         std::find(FInView.begin(), FInView.end(), Child) == FInView.end())
         FInView.push_back(Child);
     const bool grows = r.Right > FExtentRight || r.Bottom > FExtentBottom;
+    const bool inserted = std::exchange(FInserted, nullptr) == Child;
     FExtentRight = std::max<long long>(FExtentRight, r.Right);
     FExtentBottom = std::max<long long>(FExtentBottom, r.Bottom);
     // A child that moved inwards may have been the one that set the extent.
-    if (!grows)
+    if (!grows && !inserted)
         FExtentStale = true;
     PostRangeUpdate();
 }
@@ -159,6 +161,7 @@ TRect TScrollBox::ViewRect() const {
 
 void TScrollBox::ChildInserted(TControl* Child) {
     TWinControl::ChildInserted(Child);
+    FInserted = Child;
     if (!Child->IsWindowed())
         return;
     FWindowed.push_back(Child);

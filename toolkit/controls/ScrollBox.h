@@ -88,6 +88,9 @@ private:
     long long FExtentRight = 0;
     long long FExtentBottom = 0;
     bool FExtentStale = false;
+    // The child whose bounds come next from its insertion: a new child can only widen the
+    // extent, never leave it stale.
+    TControl* FInserted = nullptr;
     bool FApplyPending = false;
 };
 

@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace tk {
 
@@ -77,6 +78,8 @@ int TWinControl::ClientHeightOf() const {
 
 void TWinControl::InsertControl(TControl* Control) {
     Control->FParent = this;
+    if (FNextZOrder == std::numeric_limits<std::uint32_t>::max())
+        RenumberZOrder();
     Control->FZOrder = FNextZOrder++;
     FControls.push_back(Control);
     if (Control->IsWindowed()) {
@@ -95,8 +98,8 @@ void TWinControl::InsertControl(TControl* Control) {
         // A number given before the control had a parent is its place now. Otherwise the
         // control goes last, which only needs it linked behind the one before: a page that
         // adds many windowed children stays linear.
-        if (Control->FTabOrder >= 0)
-            MoveInTabList(w, Control->FTabOrder);
+        if (w->FTabOrder >= 0)
+            MoveInTabList(w, w->FTabOrder);
         else if (FTabList.size() >= 2 && FTabList[FTabList.size() - 2]->FWidget && w->FWidget)
             QWidget::setTabOrder(FTabList[FTabList.size() - 2]->FWidget, w->FWidget);
     } else {
@@ -122,13 +125,20 @@ void TWinControl::RemoveControl(TControl* Control) {
         }
         // Its widget left the window's focus chain with its parent; the others keep order.
         std::erase(FTabList, w);
-        Control->FTabOrder = -1;
+        w->FTabOrder = -1;
     } else {
         FIndex->Remove(Control, Control->BoundsRect());
         InvalidateRect(Control->BoundsRect());
     }
     Control->FParent = nullptr;
     ChildRemoved(Control);
+}
+
+void TWinControl::RenumberZOrder() {
+    // After four billion insertions: the stamps start again from 1 in list order.
+    FNextZOrder = 1;
+    for (TControl* c : FControls)
+        c->FZOrder = FNextZOrder++;
 }
 
 void TWinControl::ChildrenRemoved(std::span<TControl* const> Children) {

@@ -1,16 +1,49 @@
-// An event member that takes one pointer until a handler is set.
+// An event member that takes four bytes until a handler is set.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <utility>
+#include <vector>
 
 namespace tk {
 
+namespace detail {
+// The handlers of every event slot of one function type, by number; slots hold the number.
+// Controls and their events belong to the GUI thread, and so does the table. It is never
+// freed, so that slots of objects that outlive main can still let go of their handlers.
+template <typename F> class THandlerTable {
+public:
+    static THandlerTable& Instance() {
+        static auto* table = new THandlerTable;
+        return *table;
+    }
+    std::uint32_t Add(F Handler) {
+        if (!FFree.empty()) {
+            const std::uint32_t n = FFree.back();
+            FFree.pop_back();
+            FItems[n - 1] = std::move(Handler);
+            return n;
+        }
+        FItems.push_back(std::move(Handler));
+        return static_cast<std::uint32_t>(FItems.size());
+    }
+    void Remove(std::uint32_t N) {
+        FItems[N - 1] = nullptr;
+        FFree.push_back(N);
+    }
+    F& At(std::uint32_t N) { return FItems[N - 1]; }
+
+private:
+    std::vector<F> FItems;
+    std::vector<std::uint32_t> FFree;
+};
+} // namespace detail
+
 template <typename F> class TEventSlot;
 
-// Holds a std::function handler out of line: a control that never gets one (a word label of
-// a page, say) pays 8 bytes instead of 32. Set it from anything that converts to the
+// Holds a std::function handler out of the object: a control that never gets one (a word label
+// of a page, say) pays 4 bytes instead of 32. Set it from anything that converts to the
 // function, test it like one, and call it through a copy, which a handler that frees its
 // control needs anyway:
 //
@@ -28,25 +61,37 @@ public:
             *this = Other.Get();
         return *this;
     }
+    ~TEventSlot() { Reset(); }
+
     template <typename G>
     requires std::is_constructible_v<TFunction, G&&> TEventSlot& operator=(G&& Handler) {
         TFunction f(std::forward<G>(Handler));
-        if (f)
-            FHandler = std::make_unique<TFunction>(std::move(f));
-        else
-            FHandler.reset();
+        if (!f) {
+            Reset();
+        } else if (FNumber) {
+            Table().At(FNumber) = std::move(f);
+        } else {
+            FNumber = Table().Add(std::move(f));
+        }
         return *this;
     }
 
-    explicit operator bool() const { return FHandler && *FHandler; }
+    explicit operator bool() const { return FNumber != 0; }
     // A copy of the handler; empty when none is set.
-    TFunction Get() const { return FHandler ? *FHandler : TFunction(); }
+    TFunction Get() const { return FNumber ? Table().At(FNumber) : TFunction(); }
     operator TFunction() const { return Get(); }
-    // The handler itself, or null.
-    const TFunction* Target() const { return FHandler.get(); }
+    // The handler itself, or null; valid until a handler of this type is set or cleared.
+    const TFunction* Target() const { return FNumber ? &Table().At(FNumber) : nullptr; }
 
 private:
-    std::unique_ptr<TFunction> FHandler;
+    static detail::THandlerTable<TFunction>& Table() {
+        return detail::THandlerTable<TFunction>::Instance();
+    }
+    void Reset() {
+        if (FNumber)
+            Table().Remove(std::exchange(FNumber, 0));
+    }
+    std::uint32_t FNumber = 0;
 };
 
 } // namespace tk
