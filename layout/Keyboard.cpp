@@ -26,8 +26,8 @@ void TLayoutBox::ChildrenChanged() {
         FOrder.reset();
 }
 
-void TLayoutBox::ChildBoundsChanged(TControl* Child) {
-    TScrollBox::ChildBoundsChanged(Child);
+void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
+    TScrollBox::ChildBoundsChanged(Child, Old);
     ChildrenChanged();
 }
 

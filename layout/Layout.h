@@ -158,7 +158,7 @@ protected:
     void ChildrenRemoved(std::span<tk::TControl* const> Children) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
     // Keyboard and focus mark (Keyboard.cpp).
-    void ChildBoundsChanged(tk::TControl* Child) override;
+    void ChildBoundsChanged(tk::TControl* Child, const tk::TRect* Old) override;
     void ChildVisibleChanged(tk::TControl* Child) override;
     void ChildPressing(tk::TControl* Child) override;
     void PaintOverlay(tk::TCanvas& Canvas, const tk::TRect& ContentRect) override;

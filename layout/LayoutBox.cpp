@@ -102,6 +102,12 @@ void TLayoutBox::ClearLayout() {
 }
 
 void TLayoutBox::BuildLayout() {
+    // The page is repainted once, when it is whole.
+    HoldPaint();
+    struct TRelease {
+        TLayoutBox& Box;
+        ~TRelease() { Box.ReleasePaint(); }
+    } release{*this};
     ClearLayout();
     // Every picture and glyph file of the pass is decoded once, shared, and let go at its end.
     TPassPictures pictures(*this);

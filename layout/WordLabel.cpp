@@ -88,7 +88,7 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
     auto* label = new TLayoutLabel(*this);
     // The label is made whole before it joins the box, so that the box indexes and repaints
     // it once, where it ends up; the result is the same as setting it up on the box.
-    if (Word.find('_') == std::string::npos) {
+    if (!textutil::HasChar(Word, '_')) {
         label->Prepare(Font, Word, Left, Top);
     } else {
         std::string caption = Word;

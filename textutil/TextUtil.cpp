@@ -159,8 +159,4 @@ std::string ItemAt(const std::string& Text, int Mode, int Index) {
     }
 }
 
-bool HasChar(const std::string& Text, char Ch) {
-    return Text.find(Ch) != std::string::npos;
-}
-
 } // namespace textutil

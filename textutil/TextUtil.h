@@ -58,7 +58,12 @@ std::string PartAt(const std::string& Text, int Index);
 // Mode 1: WordAt, mode 2: CellAt, mode 3: PartAt, any other mode: "".
 std::string ItemAt(const std::string& Text, int Mode, int Index);
 
-// Whether Ch occurs anywhere in Text.
-bool HasChar(const std::string& Text, char Ch);
+// Whether Ch occurs anywhere in Text. Inline and a plain loop: the texts asked about are words.
+inline bool HasChar(std::string_view Text, char Ch) {
+    for (char c : Text)
+        if (c == Ch)
+            return true;
+    return false;
+}
 
 } // namespace textutil

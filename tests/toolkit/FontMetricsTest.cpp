@@ -1,12 +1,14 @@
-// Font metrics stay exact at every size a font can be given, and long texts measure their
-// whole width.
+// Font metrics stay exact at every size a font can be given, long texts measure their whole
+// width, and kept widths stay with their texts.
 
 #include "Graphics.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,3 +59,34 @@ TEST(FontMetrics, LongTextsMeasureTheirWholeWidth) {
 }
 
 } // namespace
+
+// Widths are kept per text: asked again, every text gets its own width back, across more
+// texts than the cache keeps at once and for texts that differ only late or in a NUL byte.
+TEST(FontMetrics, KeptWidthsBelongToTheirTexts) {
+    const TFont f = FontOfHeight(-13);
+    // Sixteen letters spelling a number in 'W' (one) and 'i' (zero): the more ones, the
+    // wider, whatever the order.
+    auto spelled = [](int Number) {
+        std::string text = "word:";
+        for (int bit = 15; bit >= 0; --bit)
+            text += (Number >> bit) & 1 ? 'W' : 'i';
+        return text;
+    };
+    const int count = 40000; // past the number of widths the cache keeps
+    std::vector<int> first(count);
+    for (int n = 0; n < count; ++n)
+        first[n] = f.TextWidth(spelled(n));
+    std::vector<int> least(17, INT_MAX), most(17, 0);
+    for (int n = 0; n < count; ++n) {
+        ASSERT_EQ(f.TextWidth(spelled(n)), first[n]) << spelled(n);
+        const int ones = __builtin_popcount(static_cast<unsigned>(n));
+        least[ones] = std::min(least[ones], first[n]);
+        most[ones] = std::max(most[ones], first[n]);
+    }
+    for (int ones = 1; ones < 16; ++ones)
+        EXPECT_GT(least[ones], most[ones - 1]) << ones << " ones";
+
+    const std::string withNul("Wi\0WWWWWWWWW", 12), withoutNul("Wi", 2);
+    EXPECT_GT(f.TextWidth(withNul), f.TextWidth(withoutNul));
+    EXPECT_NE(f.TextWidth("iiiiiiiiiiiiW"), f.TextWidth("iiiiiiiiiiiii"));
+}

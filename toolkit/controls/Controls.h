@@ -189,6 +189,11 @@ public:
     // The windowless children that intersect a content rectangle, in list order.
     std::vector<TControl*> ControlsInRect(const TRect& R) const;
     void InvalidateRect(const TRect& ContentRect);
+    // Between HoldPaint and ReleasePaint (which nest), the repaints asked for wait; the last
+    // ReleasePaint repaints the whole client area once if any was asked for. For a batch of
+    // many children added at once.
+    void HoldPaint() { ++FPaintHeld; }
+    void ReleasePaint();
     // Repaints now what is pending.
     void Repaint();
     // Paints the content rectangle Area on Canvas, whose origin is the content origin: the
@@ -210,7 +215,8 @@ protected:
     // dispatch record (see HostWidgets.h).
     void SetWidget(QWidget* Widget, THostState* State);
     virtual void PaintBackground(TCanvas& Canvas, const TRect& ContentRect);
-    virtual void ChildBoundsChanged(TControl* Child) {}
+    // A child was added (Old is null) or moved from Old.
+    virtual void ChildBoundsChanged(TControl* Child, const TRect* Old) {}
     virtual void ChildInserted(TControl* Child) {}
     // Called once the child has left the list; it is still whole.
     virtual void ChildRemoved(TControl* Child) {}
@@ -277,6 +283,8 @@ private:
     // The place in the parent's tab list asked for before the control had a parent, or -1.
     int FTabOrder = -1;
     TComponentRef<TControl> FCapture; // the child that took the last press
+    int FPaintHeld = 0;
+    bool FPaintPending = false;
     bool FTabStop = false;
 };
 

@@ -134,18 +134,17 @@ void TScrollBox::ScrollTo(int X, int Y) {
     FArea->verticalScrollBar()->setValue(Y);
 }
 
-void TScrollBox::ChildBoundsChanged(TControl* Child) {
+void TScrollBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
     const TRect r = Child->BoundsRect();
     if (Child->IsWindowed() && r.Intersects(ViewRect()) &&
         std::find(FInView.begin(), FInView.end(), Child) == FInView.end())
         FInView.push_back(Child);
-    const bool grows = r.Right > FExtentRight || r.Bottom > FExtentBottom;
-    const bool inserted = std::exchange(FInserted, nullptr) == Child;
+    // A child that drew back from the edge of the page may have been the one that set it.
+    if (Old && ((Old->Right >= FExtentRight && r.Right < Old->Right) ||
+                (Old->Bottom >= FExtentBottom && r.Bottom < Old->Bottom)))
+        FExtentStale = true;
     FExtentRight = std::max<long long>(FExtentRight, r.Right);
     FExtentBottom = std::max<long long>(FExtentBottom, r.Bottom);
-    // A child that moved inwards may have been the one that set the extent.
-    if (!grows && !inserted)
-        FExtentStale = true;
     PostRangeUpdate();
 }
 
@@ -161,7 +160,6 @@ TRect TScrollBox::ViewRect() const {
 
 void TScrollBox::ChildInserted(TControl* Child) {
     TWinControl::ChildInserted(Child);
-    FInserted = Child;
     if (!Child->IsWindowed())
         return;
     FWindowed.push_back(Child);

@@ -59,7 +59,7 @@ public:
     TBitmap PaintPage();
 
 protected:
-    void ChildBoundsChanged(TControl* Child) override;
+    void ChildBoundsChanged(TControl* Child, const TRect* Old) override;
     void ChildInserted(TControl* Child) override;
     void ChildRemoved(TControl* Child) override;
     void ChildrenRemoved(std::span<TControl* const> Children) override;
@@ -88,9 +88,6 @@ private:
     long long FExtentRight = 0;
     long long FExtentBottom = 0;
     bool FExtentStale = false;
-    // The child whose bounds come next from its insertion: a new child can only widen the
-    // extent, never leave it stale.
-    TControl* FInserted = nullptr;
     bool FApplyPending = false;
 };
 

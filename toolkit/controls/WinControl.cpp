@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tk {
 
@@ -107,7 +108,7 @@ void TWinControl::InsertControl(TControl* Control) {
         InvalidateRect(Control->BoundsRect());
     }
     ChildInserted(Control);
-    ChildBoundsChanged(Control);
+    ChildBoundsChanged(Control, nullptr);
 }
 
 void TWinControl::RemoveControl(TControl* Control) {
@@ -164,7 +165,7 @@ void TWinControl::FreeControls() {
         FCapture = {};
         InvalidateRect({-MaxCoord, -MaxCoord, MaxCoord, MaxCoord});
         ChildrenRemoved(gone);
-        // Newest first: each leaves the end of its owner's list.
+        RemoveComponents<TControl>(gone);
         for (auto it = gone.rbegin(); it != gone.rend(); ++it)
             delete *it;
     }
@@ -186,7 +187,7 @@ void TWinControl::ControlMoved(TControl* Control, const TRect& Old) {
         InvalidateRect(Old);
         InvalidateRect(Control->BoundsRect());
     }
-    ChildBoundsChanged(Control);
+    ChildBoundsChanged(Control, &Old);
 }
 
 void TWinControl::MoveInTabList(TWinControl* Control, int Index) {
@@ -260,6 +261,10 @@ std::vector<TControl*> TWinControl::ControlsInRect(const TRect& R) const {
 }
 
 void TWinControl::InvalidateRect(const TRect& R) {
+    if (FPaintHeld > 0) {
+        FPaintPending = true;
+        return;
+    }
     QWidget* w = ClientWidget();
     if (!w || !w->isVisible())
         return;
@@ -271,6 +276,13 @@ void TWinControl::InvalidateRect(const TRect& R) {
     const long long b = std::min<long long>(w->height() + 1, static_cast<long long>(R.Bottom) - oy);
     if (l < r && t < b)
         w->update(QRect(int(l), int(t), int(r - l), int(b - t)));
+}
+
+void TWinControl::ReleasePaint() {
+    if (FPaintHeld > 0 && --FPaintHeld == 0 && std::exchange(FPaintPending, false)) {
+        if (QWidget* w = ClientWidget(); w && w->isVisible())
+            w->update();
+    }
 }
 
 void TWinControl::Repaint() {

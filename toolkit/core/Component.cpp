@@ -63,6 +63,11 @@ void TComponent::InsertComponent(TComponent* Component) {
     Component->FOwner = this;
 }
 
+void TComponent::DropDisowned() {
+    if (FMore)
+        std::erase_if(FMore->Components, [this](TComponent* c) { return c->FOwner != this; });
+}
+
 void TComponent::RemoveComponent(TComponent* Component) {
     if (FMore) {
         // Searched from the end: components are usually freed newest first.

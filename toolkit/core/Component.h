@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,19 @@ protected:
     virtual void TagChanged(int OldTag) {}
     // Marks the component as going: references read null from here on.
     void BeginDestroy();
+    // Takes those of Components that this one owns out of its list at once, as RemoveComponent
+    // would one by one; the rest of the list keeps its order.
+    template <typename T> void RemoveComponents(std::span<T* const> Components) {
+        bool any = false;
+        for (TComponent* c : Components) {
+            if (c->FOwner == this) {
+                c->FOwner = nullptr;
+                any = true;
+            }
+        }
+        if (any)
+            DropDisowned();
+    }
 
 private:
     // What most components never use, kept apart so that a page of word labels stays small.
@@ -83,6 +97,7 @@ private:
         std::shared_ptr<TComponent*> SelfCell;
     };
     TMore& More();
+    void DropDisowned();
 
     TComponent* FOwner = nullptr;
     std::unique_ptr<TMore> FMore;

@@ -212,7 +212,14 @@ std::uint64_t TWidthCache::HashOf(std::string_view Text) {
     }
     h ^= h >> 32;
     h *= k;
-    return h ^ (h >> 29);
+    h ^= h >> 29;
+    return h ? h : 1;
+}
+
+std::string_view TWidthCache::TextOf(const TEntry& Entry) const {
+    std::uint32_t length;
+    std::memcpy(&length, FTexts.data() + Entry.TextAt, sizeof length);
+    return {FTexts.data() + Entry.TextAt + sizeof length, length};
 }
 
 const int* TWidthCache::Find(std::string_view Text, std::uint64_t Hash) const {
@@ -221,22 +228,30 @@ const int* TWidthCache::Find(std::string_view Text, std::uint64_t Hash) const {
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t i = Hash & mask;; i = (i + 1) & mask) {
         const TEntry& e = FSlots[i];
-        if (!e.Used)
+        if (e.Hash == 0)
             return nullptr;
-        if (e.Hash == Hash && e.Text == Text)
+        if (e.Hash == Hash && TextOf(e) == Text)
             return &e.Width;
     }
 }
 
 void TWidthCache::Insert(std::string_view Text, std::uint64_t Hash, int Width) {
+    if (Text.size() > MaxTextBytes / 2)
+        return;
+    if (FTexts.size() + sizeof(std::uint32_t) + Text.size() > MaxTextBytes)
+        Clear();
     // At most half full, so every probe ends at a free slot soon.
     if ((FCount + 1) * 2 > FSlots.size())
         Grow();
     const std::size_t mask = FSlots.size() - 1;
     std::size_t i = Hash & mask;
-    while (FSlots[i].Used)
+    while (FSlots[i].Hash != 0)
         i = (i + 1) & mask;
-    FSlots[i] = TEntry{Hash, Width, true, std::string(Text)};
+    const auto at = static_cast<std::uint32_t>(FTexts.size());
+    const auto length = static_cast<std::uint32_t>(Text.size());
+    FTexts.append(reinterpret_cast<const char*>(&length), sizeof length);
+    FTexts.append(Text);
+    FSlots[i] = TEntry{Hash, at, Width};
     ++FCount;
 }
 
@@ -244,18 +259,19 @@ void TWidthCache::Grow() {
     std::vector<TEntry> old(std::max<std::size_t>(64, FSlots.size() * 2));
     old.swap(FSlots);
     const std::size_t mask = FSlots.size() - 1;
-    for (TEntry& e : old) {
-        if (!e.Used)
+    for (const TEntry& e : old) {
+        if (e.Hash == 0)
             continue;
         std::size_t i = e.Hash & mask;
-        while (FSlots[i].Used)
+        while (FSlots[i].Hash != 0)
             i = (i + 1) & mask;
-        FSlots[i] = std::move(e);
+        FSlots[i] = e;
     }
 }
 
 void TWidthCache::Clear() {
     FSlots.clear();
+    FTexts.clear();
     FCount = 0;
 }
 
