@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -296,23 +297,33 @@ void RegisterSlow(int Argc, char** Argv) {
         std::printf("BM_MemoryQLabelPerWord left out of this filtered run: name it to run it\n");
 }
 
-// Keeps the seconds per iteration of every run for the table.
+// Keeps the seconds per iteration of every run for the tables; a benchmark repeated
+// (--benchmark_repetitions) counts with the median of its runs.
 class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> Seconds;
+    std::map<std::string, std::vector<double>> Runs;
     std::map<std::string, double> BytesPerWord;
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const auto& r : Runs) {
+    void ReportRuns(const std::vector<Run>& Reported) override {
+        for (const auto& r : Reported) {
             if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration)
                 continue;
             const std::string name = r.run_name.function_name + "/" + r.run_name.args;
             // Processor time: steadier than wall time on a machine that does other work.
-            Seconds[name] = r.cpu_accumulated_time / double(r.iterations);
+            Runs[name].push_back(r.cpu_accumulated_time / double(r.iterations));
             auto c = r.counters.find("bytes_per_word");
             if (c != r.counters.end())
                 BytesPerWord[name] = c->second;
         }
-        ConsoleReporter::ReportRuns(Runs);
+        ConsoleReporter::ReportRuns(Reported);
+    }
+    std::map<std::string, double> Seconds() const {
+        std::map<std::string, double> medians;
+        for (auto [name, times] : Runs) {
+            std::sort(times.begin(), times.end());
+            const std::size_t n = times.size();
+            medians[name] = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+        }
+        return medians;
     }
 };
 
@@ -332,7 +343,7 @@ void PrintLine(const char* What, double Ours, double Anchor, const char* AnchorN
 }
 
 void PrintTargets(const TCollectingReporter& R) {
-    const auto& S = R.Seconds;
+    const auto S = R.Seconds();
     std::printf("\n%-44s %12s %12s  %-22s %8s  %s\n", "figure (100,000 words unless said)", "ours",
                 "anchor", "anchor is", "ratio", "target");
     const double build = Get(S, "BM_BuildLayout/100000");
@@ -408,7 +419,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter.Seconds);
+    PrintRatios(reporter.Seconds());
     PrintTargets(reporter);
     benchmark::Shutdown();
     tk::Application().Finalize();

@@ -46,7 +46,10 @@ void TLayoutPass::Run(const TStringList& Lines) {
 
 void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
     // a, b. Texts have no length cap, so the appended space always ends the last word.
-    S.LineText = S.BoxTop != 0 ? "  " + Source + " " : Source + " ";
+    // The line's buffer keeps its room from line to line.
+    S.LineText.assign(S.BoxTop != 0 ? "  " : "");
+    S.LineText += Source;
+    S.LineText += ' ';
     S.CharPos = 1;
     S.WordText.clear();
 
@@ -93,9 +96,9 @@ void TLayoutPass::ScanLine(int Index) {
         } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
             PlaceWord();
             if (c == ' ')
-                S.CursorX = Advance(S.CursorX, S.TextCanvas->TextWidth(" "));
+                S.CursorX = Advance(S.CursorX, S.TextCanvas->Font().SpaceWidth());
         } else if (c == ' ') {
-            S.CursorX = Advance(S.CursorX, S.TextCanvas->TextWidth(" "));
+            S.CursorX = Advance(S.CursorX, S.TextCanvas->Font().SpaceWidth());
         } else {
             // The rest of the word up to the next space, bar or tag, at once.
             const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);

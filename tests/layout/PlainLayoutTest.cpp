@@ -101,6 +101,35 @@ TEST_F(LayoutFixture, ClearLayoutFreesHostControlsAndRebuildGivesTheSamePage) {
     EXPECT_EQ(Box->ControlCount(), 3);
 }
 
+// The box's own list of components follows the freeing of its children whatever their order:
+// children placed in another order than they were made, a child that another component owns,
+// a component of the box that is no child, and the words of a page.
+TEST_F(LayoutFixture, ClearLayoutLeavesTheOwnersListsWhole) {
+    Build({"one two three"});
+    tk::TComponent other(nullptr);
+    auto* first = new TLabel(Box.get());
+    auto* second = new TLabel(Box.get());
+    auto* foreign = new TLabel(&other);
+    auto* keeper = new tk::TComponent(Box.get()); // owned, never a child
+    second->SetParent(Box.get());
+    foreign->SetParent(Box.get());
+    first->SetParent(Box.get());
+    TComponentRef<TLabel> firstRef(first), secondRef(second), foreignRef(foreign);
+    ASSERT_EQ(Box->ComponentCount(), 6);
+
+    Box->ClearLayout();
+    EXPECT_FALSE(firstRef);
+    EXPECT_FALSE(secondRef);
+    EXPECT_FALSE(foreignRef) << "a child is freed whoever owns it";
+    EXPECT_EQ(other.ComponentCount(), 0);
+    ASSERT_EQ(Box->ComponentCount(), 1);
+    EXPECT_EQ(Box->Components(0), keeper);
+    EXPECT_EQ(Box->ControlCount(), 0);
+
+    Build({"again"});
+    EXPECT_EQ(Box->ComponentCount(), 2);
+}
+
 TEST_F(LayoutFixture, ExceptionAbandonsOnlyTheRestOfItsLine) {
     Box->OnLayoutStep = [](const layout::TLayoutStepInfo& Info) {
         if (Info.Step == layout::TLayoutStep::lsTag && Info.Tag == "boom")

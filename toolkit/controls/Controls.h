@@ -220,8 +220,8 @@ protected:
     virtual void ChildInserted(TControl* Child) {}
     // Called once the child has left the list; it is still whole.
     virtual void ChildRemoved(TControl* Child) {}
-    // Several windowless children left the list at once (FreeControls); they are still whole.
-    // The base calls ChildRemoved for each.
+    // Several windowless children left the list at once (FreeControls); they are still whole and
+    // still name this control their parent. The base calls ChildRemoved for each.
     virtual void ChildrenRemoved(std::span<TControl* const> Children);
     // Frees every child, as deleting each newest first would. The windowless ones leave the
     // list and the index together, with one ChildrenRemoved, before they are freed; windowed

@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -147,17 +148,54 @@ void TWinControl::ChildrenRemoved(std::span<TControl* const> Children) {
         ChildRemoved(c);
 }
 
+namespace {
+// The windowed children, the few that are in the tab list, as a set of addresses, so that the
+// children of a large page are sorted out without reaching into each.
+class TAddressSet {
+public:
+    explicit TAddressSet(const std::vector<TWinControl*>& Controls) {
+        std::size_t size = 16;
+        while (size < Controls.size() * 2)
+            size *= 2;
+        FSlots.assign(size, 0);
+        for (const TControl* c : Controls) {
+            std::size_t i = SlotOf(c);
+            while (FSlots[i] != 0)
+                i = (i + 1) & (FSlots.size() - 1);
+            FSlots[i] = Address(c);
+        }
+    }
+    bool Holds(const TControl* Control) const {
+        for (std::size_t i = SlotOf(Control);; i = (i + 1) & (FSlots.size() - 1)) {
+            if (FSlots[i] == Address(Control))
+                return true;
+            if (FSlots[i] == 0)
+                return false;
+        }
+    }
+
+private:
+    static std::uintptr_t Address(const TControl* Control) {
+        return reinterpret_cast<std::uintptr_t>(Control);
+    }
+    std::size_t SlotOf(const TControl* Control) const {
+        return static_cast<std::size_t>((Address(Control) >> 4) * 0x9E3779B97F4A7C15ull >> 40) &
+               (FSlots.size() - 1);
+    }
+    std::vector<std::uintptr_t> FSlots;
+};
+} // namespace
+
 void TWinControl::FreeControls() {
+    const TAddressSet windowed(FTabList);
     std::vector<TControl*> gone;
     gone.swap(FControls);
     std::size_t count = 0;
     for (TControl* c : gone) {
-        if (c->IsWindowed()) {
+        if (windowed.Holds(c))
             FControls.push_back(c);
-        } else {
-            c->FParent = nullptr;
+        else
             gone[count++] = c;
-        }
     }
     gone.resize(count);
     if (count > 0) {
@@ -165,9 +203,11 @@ void TWinControl::FreeControls() {
         FCapture = {};
         InvalidateRect({-MaxCoord, -MaxCoord, MaxCoord, MaxCoord});
         ChildrenRemoved(gone);
-        RemoveComponents<TControl>(gone);
-        for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-            delete *it;
+        // Each child of a large page is reached once, when it is freed.
+        FreeComponents<TControl>(gone, [](TControl* c) {
+            c->FParent = nullptr;
+            delete c;
+        });
     }
     // The larger list keeps its room for the next page.
     if (gone.capacity() > FControls.capacity()) {

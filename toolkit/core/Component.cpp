@@ -63,9 +63,12 @@ void TComponent::InsertComponent(TComponent* Component) {
     Component->FOwner = this;
 }
 
-void TComponent::DropDisowned() {
-    if (FMore)
-        std::erase_if(FMore->Components, [this](TComponent* c) { return c->FOwner != this; });
+void TComponent::DropFreed(std::vector<std::uintptr_t>& Addresses) {
+    std::sort(Addresses.begin(), Addresses.end());
+    std::erase_if(FMore->Components, [&](TComponent* c) {
+        return std::binary_search(Addresses.begin(), Addresses.end(),
+                                  reinterpret_cast<std::uintptr_t>(c));
+    });
 }
 
 void TComponent::RemoveComponent(TComponent* Component) {

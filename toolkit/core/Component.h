@@ -1,6 +1,7 @@
 // Objects, components and ownership, and weak references to components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -75,18 +76,32 @@ protected:
     virtual void TagChanged(int OldTag) {}
     // Marks the component as going: references read null from here on.
     void BeginDestroy();
-    // Takes those of Components that this one owns out of its list at once, as RemoveComponent
-    // would one by one; the rest of the list keeps its order.
-    template <typename T> void RemoveComponents(std::span<T* const> Components) {
-        bool any = false;
-        for (TComponent* c : Components) {
+    // Frees Components, newest (last) first, with Free, taking each that this one owns out of
+    // its list just before, as its destructor would. Components that lie in this one's list
+    // in the order given take one sweep of the list all together.
+    template <typename T, typename F> void FreeComponents(std::span<T* const> Components, F Free) {
+        std::vector<TComponent*>* list = FMore ? &FMore->Components : nullptr;
+        // Walking the list from its end: [0, read) not reached yet, [write, end) kept.
+        std::size_t read = list ? list->size() : 0, write = read;
+        std::vector<std::uintptr_t> missed; // owned, but not where the walk looked for them
+        for (auto it = Components.rbegin(); it != Components.rend(); ++it) {
+            T* item = *it;
+            TComponent* c = item;
             if (c->FOwner == this) {
                 c->FOwner = nullptr;
-                any = true;
+                while (read > 0 && (*list)[read - 1] != c)
+                    (*list)[--write] = (*list)[--read];
+                if (read == 0)
+                    missed.push_back(reinterpret_cast<std::uintptr_t>(c));
+                else
+                    --read;
             }
+            Free(item);
         }
-        if (any)
-            DropDisowned();
+        if (write != read)
+            list->erase(list->begin() + read, list->begin() + write);
+        if (!missed.empty())
+            DropFreed(missed);
     }
 
 private:
@@ -97,7 +112,8 @@ private:
         std::shared_ptr<TComponent*> SelfCell;
     };
     TMore& More();
-    void DropDisowned();
+    // Takes the components at the given addresses, freed already, out of the list.
+    void DropFreed(std::vector<std::uintptr_t>& Addresses);
 
     TComponent* FOwner = nullptr;
     std::unique_ptr<TMore> FMore;

@@ -173,8 +173,8 @@ int TFontFace::TextWidth(const std::string& Text) {
             w = ClampCoord(FMetrics.horizontalAdvance(QString(QChar::fromLatin1(Text[0]))));
         return w;
     }
-    const std::uint64_t hash = TWidthCache::HashOf(Text);
-    if (const int* known = FWidths.Find(Text, hash))
+    const TWidthCache::TKey key = TWidthCache::KeyOf(Text);
+    if (const int* known = FWidths.Find(key))
         return *known;
     // A hostile page of distinct texts must not grow the cache without bound.
     if (FWidths.Size() >= 32768)
@@ -190,68 +190,89 @@ int TFontFace::TextWidth(const std::string& Text) {
         start += length;
     }
     const int width = ClampCoord(w);
-    FWidths.Insert(Text, hash, width);
+    FWidths.Insert(key, width);
     return width;
 }
 
-std::uint64_t TWidthCache::HashOf(std::string_view Text) {
-    // Eight bytes at a time, each mixed in by a multiplication; the tail bytes as one word.
+TWidthCache::TKey TWidthCache::KeyOf(std::string_view Text) {
+    // Eight bytes at a time, each mixed in by a multiplication; the tail as one more word read
+    // by loads of fixed size, so that a short word costs no call. With the length known, the
+    // tail word of a text of up to eight bytes holds every byte of it.
     constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = Text.size() * k;
+    const char* p = Text.data();
+    const std::size_t n = Text.size();
+    std::uint64_t h = n * k;
+    std::uint64_t tail = 0;
     std::size_t i = 0;
-    for (; i + 8 <= Text.size(); i += 8) {
+    for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
-        std::memcpy(&w, Text.data() + i, 8);
+        std::memcpy(&w, p + i, 8);
         h = (h ^ w) * k;
         h ^= h >> 29;
     }
-    if (i < Text.size()) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, Text.data() + i, Text.size() - i);
-        h = (h ^ w) * k;
+    if (n > 8 && i < n) {
+        std::memcpy(&tail, p + n - 8, 8); // the last eight, overlapping the ones before
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        tail = a | std::uint64_t{b} << 32;
+    } else if (n > 0 && n < 4) {
+        tail = static_cast<unsigned char>(p[0]) |
+               std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+               std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
     }
+    if (i < n)
+        h = (h ^ tail) * k;
     h ^= h >> 32;
     h *= k;
     h ^= h >> 29;
-    return h ? h : 1;
+    std::uint64_t head = tail;
+    if (n == 8)
+        std::memcpy(&head, p, 8);
+    return {Text, head, h ? h : 1};
 }
 
-std::string_view TWidthCache::TextOf(const TEntry& Entry) const {
-    std::uint32_t length;
-    std::memcpy(&length, FTexts.data() + Entry.TextAt, sizeof length);
-    return {FTexts.data() + Entry.TextAt + sizeof length, length};
+bool TWidthCache::Holds(const TEntry& Entry, const TKey& Key) const {
+    if (Entry.Hash != Key.Hash || Entry.Length != Key.Text.size())
+        return false;
+    if (Key.Text.size() <= ShortText)
+        return Entry.Head == Key.Head;
+    return std::memcmp(FTexts.data() + Entry.Head, Key.Text.data(), Key.Text.size()) == 0;
 }
 
-const int* TWidthCache::Find(std::string_view Text, std::uint64_t Hash) const {
+const int* TWidthCache::Find(const TKey& Key) const {
     if (FSlots.empty())
         return nullptr;
     const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = Hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = Key.Hash & mask;; i = (i + 1) & mask) {
         const TEntry& e = FSlots[i];
         if (e.Hash == 0)
             return nullptr;
-        if (e.Hash == Hash && TextOf(e) == Text)
+        if (Holds(e, Key))
             return &e.Width;
     }
 }
 
-void TWidthCache::Insert(std::string_view Text, std::uint64_t Hash, int Width) {
-    if (Text.size() > MaxTextBytes / 2)
+void TWidthCache::Insert(const TKey& Key, int Width) {
+    const std::size_t n = Key.Text.size();
+    if (n > MaxTextBytes / 2)
         return;
-    if (FTexts.size() + sizeof(std::uint32_t) + Text.size() > MaxTextBytes)
+    if (n > ShortText && FTexts.size() + n > MaxTextBytes)
         Clear();
     // At most half full, so every probe ends at a free slot soon.
     if ((FCount + 1) * 2 > FSlots.size())
         Grow();
     const std::size_t mask = FSlots.size() - 1;
-    std::size_t i = Hash & mask;
+    std::size_t i = Key.Hash & mask;
     while (FSlots[i].Hash != 0)
         i = (i + 1) & mask;
-    const auto at = static_cast<std::uint32_t>(FTexts.size());
-    const auto length = static_cast<std::uint32_t>(Text.size());
-    FTexts.append(reinterpret_cast<const char*>(&length), sizeof length);
-    FTexts.append(Text);
-    FSlots[i] = TEntry{Hash, at, Width};
+    std::uint64_t head = Key.Head;
+    if (n > ShortText) {
+        head = FTexts.size();
+        FTexts.append(Key.Text);
+    }
+    FSlots[i] = TEntry{Key.Hash, head, static_cast<std::uint32_t>(n), Width};
     ++FCount;
 }
 
@@ -334,6 +355,7 @@ TFont::TData& TFont::Mutable() {
     auto* copy = new TData(*FData);
     copy->Refs = 1;
     copy->Face.reset();
+    copy->SpaceWidth = -1;
     Release();
     FData = copy;
     return *copy;
@@ -398,6 +420,11 @@ TFontFace& TFont::LookUpFace() const {
 
 int TFont::TextWidth(const std::string& Text) const {
     return Face().TextWidth(Text);
+}
+
+int TFont::MeasureSpace() const {
+    FData->SpaceWidth = TextWidth(" ");
+    return FData->SpaceWidth;
 }
 
 // ---------------------------------------------------------------- TBitmap

@@ -119,6 +119,8 @@ public:
 
     // Measuring: widths are cached per face (name, height, style) and text.
     int TextWidth(const std::string& Text) const;
+    // TextWidth(" "), kept with the font: it is asked for between every two words.
+    int SpaceWidth() const { return FData->SpaceWidth >= 0 ? FData->SpaceWidth : MeasureSpace(); }
     // Height of a line of text in this font, in pixels.
     int TextHeight() const {
         Face();
@@ -136,6 +138,7 @@ private:
         TFontPitch Pitch = fpDefault;
         mutable std::shared_ptr<TFontFace> Face; // looked up on first measure
         mutable int LineHeight = 0;              // the face's, once it is looked up
+        mutable int SpaceWidth = -1;             // once measured
         // Fonts sharing the record. Fonts are values of the GUI thread, like the controls
         // that hold them, so the count is a plain one.
         mutable int Refs = 1;
@@ -146,6 +149,7 @@ private:
             delete FData;
     }
     TFontFace& LookUpFace() const;
+    int MeasureSpace() const;
     const TData* FData;
 };
 

@@ -26,28 +26,34 @@ std::string FromQString(const QString& Text);
 QColor ToQColor(TColor Color);
 
 // Widths by text, for one face: open addressing over a table of a power of two, so a lookup
-// hashes the text once and mostly touches one slot of sixteen bytes; the texts themselves lie
-// one after another in one buffer, each behind its length.
+// hashes the text once and mostly touches one slot. A text of up to eight bytes is kept in its
+// slot; longer ones lie one after another in one buffer, each behind its length.
 class TWidthCache {
 public:
-    // Never 0, which marks a free slot.
-    static std::uint64_t HashOf(std::string_view Text);
-    // The width stored for Text, or null.
-    const int* Find(std::string_view Text, std::uint64_t Hash) const;
+    struct TKey {
+        std::string_view Text;
+        std::uint64_t Head; // a text of up to eight bytes packed, with its length all of it
+        std::uint64_t Hash; // never 0, which marks a free slot
+    };
+    static TKey KeyOf(std::string_view Text);
+    // The width stored for the key's text, or null.
+    const int* Find(const TKey& Key) const;
     // Texts too long to keep are left out.
-    void Insert(std::string_view Text, std::uint64_t Hash, int Width);
+    void Insert(const TKey& Key, int Width);
     std::size_t Size() const { return FCount; }
     void Clear();
 
 private:
     struct TEntry {
         std::uint64_t Hash = 0; // 0: free
-        std::uint32_t TextAt = 0;
+        std::uint64_t Head = 0; // the packed text, or where a longer one starts in FTexts
+        std::uint32_t Length = 0;
         int Width = 0;
     };
+    static constexpr std::size_t ShortText = 8;
     // Bytes of text kept at most; the cache starts afresh past it.
     static constexpr std::size_t MaxTextBytes = std::size_t{1} << 26;
-    std::string_view TextOf(const TEntry& Entry) const;
+    bool Holds(const TEntry& Entry, const TKey& Key) const;
     void Grow();
     std::vector<TEntry> FSlots;
     std::string FTexts;
