@@ -97,6 +97,8 @@ void TLayoutBox::SetSelectEnable(bool Value) {
 }
 
 void TLayoutBox::ClearLayout() {
+    FLaidOut = false;
+    FWrappedWidth = -1;
     FreeControls();
     UpdateTabStop();
 }
@@ -106,7 +108,30 @@ void TLayoutBox::BuildLayout() {
     // Every picture and glyph file of the pass is decoded once, shared, and let go at its end.
     TPassPictures pictures(*this);
     // The pass's canvases and an unclosed table's rows go with it, on every way out.
-    TLayoutPass(*this).Run(*FLines);
+    if (!FWordWrap) {
+        TLayoutPass(*this).Run(*FLines);
+    } else {
+        // The whole client width first; a page that turns out taller than the box stops there
+        // and is laid out again beside the vertical scroll bar it needs.
+        const int width = FullClientWidth();
+        const int height = FullClientHeight();
+        bool fits = false;
+        {
+            TLayoutPass pass(*this);
+            pass.WrapAt(width, height, HorzScrollBarHeight());
+            fits = pass.Run(*FLines);
+        }
+        if (!fits) {
+            ClearLayout();
+            TLayoutPass pass(*this);
+            pass.WrapAt(width - VertScrollBarWidth());
+            pass.Run(*FLines);
+        }
+        FWrappedWidth = width;
+        FWrappedHeight = height;
+        FWrappedFits = fits;
+    }
+    FLaidOut = true;
     UpdateTabStop();
     // The mark's item is gone: it goes to the first item in view, shown at once when the box
     // has the focus.
