@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -22,11 +21,17 @@ namespace {
 
 // A child as the next page is compared with: its class and what it shows.
 struct TKeptChild {
-    std::type_index Class;
+    const std::type_info* Class;
     std::string Text;
     bool Selected;
     bool Visible;
 };
+
+// The classes are told apart by their type_info, which one definition gives every class the
+// pass makes; a dynamic_cast per child would cost a page of words more than the rest.
+bool SameClass(const std::type_info* A, const std::type_info* B) {
+    return A == B || *A == *B;
+}
 
 } // namespace
 
@@ -60,12 +65,14 @@ void TLayoutBox::ClientSizeSettled() {
 bool TLayoutBox::Reflow() {
     if (!FLaidOut)
         return true;
-    auto textOf = [this](TControl* c) -> std::string {
-        if (auto* icon = dynamic_cast<TLayoutIcon*>(c))
-            return icon->FileName();
-        if (dynamic_cast<TImage*>(c)) {
+    const std::type_info* const labelClass = &typeid(TLayoutLabel);
+    auto textOf = [this](TControl* c, const std::type_info* Class) -> const std::string& {
+        static const std::string none;
+        if (Class == &typeid(TLayoutIcon))
+            return static_cast<TLayoutIcon*>(c)->FileName();
+        if (Class == &typeid(TImage)) {
             auto it = FPictureNames.find(c);
-            return it != FPictureNames.end() ? it->second : std::string();
+            return it != FPictureNames.end() ? it->second : none;
         }
         return c->Caption();
     };
@@ -79,8 +86,9 @@ bool TLayoutBox::Reflow() {
     const int firstOffset = first ? first->Top() - ScrollOffsetY() : 0;
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
-        auto* label = dynamic_cast<TLayoutLabel*>(c);
-        kept.push_back({typeid(*c), textOf(c), label && label->Selected(), c->Visible()});
+        const std::type_info* cls = &typeid(*c);
+        const bool selected = cls == labelClass && static_cast<TLayoutLabel*>(c)->Selected();
+        kept.push_back({cls, textOf(c, cls), selected, c->Visible()});
         if (c == mark)
             markIndex = i;
         if (c == first)
@@ -104,7 +112,8 @@ bool TLayoutBox::Reflow() {
     bool same = ControlCount() == static_cast<int>(kept.size());
     for (int i = 0; same && i < ControlCount(); ++i) {
         TControl* c = Controls(i);
-        same = std::type_index(typeid(*c)) == kept[i].Class && textOf(c) == kept[i].Text;
+        const std::type_info* cls = &typeid(*c);
+        same = SameClass(cls, kept[i].Class) && textOf(c, cls) == kept[i].Text;
     }
     if (!same) {
         OnSelectionChange = handler;
@@ -115,8 +124,7 @@ bool TLayoutBox::Reflow() {
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         if (kept[i].Selected)
-            if (auto* label = dynamic_cast<TLayoutLabel*>(c))
-                label->SetSelected(true);
+            static_cast<TLayoutLabel*>(c)->SetSelected(true);
         if (c->Visible() != kept[i].Visible)
             c->SetVisible(kept[i].Visible);
     }
