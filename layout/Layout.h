@@ -215,6 +215,8 @@ private:
     int FWrappedWidth = -1;
     int FWrappedHeight = -1;
     bool FWrappedFits = false;
+    // Reflow is laying the same lines out again.
+    bool FReflowing = false;
     void LeaveGroup(tk::TControl* Child, int Group);
     // Whether any label of the group named by GroupText is shown.
     bool GroupShown(const std::string& GroupText) const;

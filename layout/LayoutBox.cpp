@@ -104,6 +104,11 @@ void TLayoutBox::ClearLayout() {
 }
 
 void TLayoutBox::BuildLayout() {
+    // A page too tall for the box is as tall or taller at a width and height no larger: rows
+    // that break earlier are never fewer. Reflow then goes beside the bar at once.
+    const bool tallBefore = FReflowing && FWrappedWidth >= 0 && !FWrappedFits &&
+                            FullClientWidth() <= FWrappedWidth &&
+                            FullClientHeight() <= FWrappedHeight;
     ClearLayout();
     // Every picture and glyph file of the pass is decoded once, shared, and let go at its end.
     TPassPictures pictures(*this);
@@ -116,7 +121,7 @@ void TLayoutBox::BuildLayout() {
         const int width = FullClientWidth();
         const int height = FullClientHeight();
         bool fits = false;
-        {
+        if (!tallBefore) {
             TLayoutPass pass(*this);
             pass.WrapAt(width, height, HorzScrollBarHeight());
             fits = pass.Run(*FLines);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -19,13 +20,18 @@ using namespace tk;
 
 namespace {
 
-// A child as the next page is compared with: its class and what it shows.
+// A child as the next page is compared with: its class and a hash of what it shows (a copy
+// of every word would cost a page of words more than the hash).
 struct TKeptChild {
     const std::type_info* Class;
-    std::string Text;
+    std::size_t Text;
     bool Selected;
     bool Visible;
 };
+
+std::size_t HashOf(const std::string& Text) {
+    return std::hash<std::string_view>()(Text);
+}
 
 // The classes are told apart by their type_info, which one definition gives every class the
 // pass makes; a dynamic_cast per child would cost a page of words more than the rest.
@@ -88,7 +94,7 @@ bool TLayoutBox::Reflow() {
         TControl* c = Controls(i);
         const std::type_info* cls = &typeid(*c);
         const bool selected = cls == labelClass && static_cast<TLayoutLabel*>(c)->Selected();
-        kept.push_back({cls, textOf(c, cls), selected, c->Visible()});
+        kept.push_back({cls, HashOf(textOf(c, cls)), selected, c->Visible()});
         if (c == mark)
             markIndex = i;
         if (c == first)
@@ -107,13 +113,20 @@ bool TLayoutBox::Reflow() {
         }
     } restore{*this, handler};
 
-    BuildLayout();
+    FReflowing = true;
+    try {
+        BuildLayout();
+    } catch (...) {
+        FReflowing = false;
+        throw;
+    }
+    FReflowing = false;
 
     bool same = ControlCount() == static_cast<int>(kept.size());
     for (int i = 0; same && i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         const std::type_info* cls = &typeid(*c);
-        same = SameClass(cls, kept[i].Class) && textOf(c, cls) == kept[i].Text;
+        same = SameClass(cls, kept[i].Class) && HashOf(textOf(c, cls)) == kept[i].Text;
     }
     if (!same) {
         OnSelectionChange = handler;
@@ -130,8 +143,11 @@ bool TLayoutBox::Reflow() {
     }
     if (markIndex >= 0)
         MoveMark(Controls(markIndex));
-    if (firstIndex >= 0)
-        ScrollTo(scrollX, std::max(0, Controls(firstIndex)->Top() - firstOffset));
+    if (firstIndex >= 0) {
+        const int y = std::max(0, Controls(firstIndex)->Top() - firstOffset);
+        if (y != ScrollOffsetY() || scrollX != ScrollOffsetX())
+            ScrollTo(scrollX, y);
+    }
     return true;
 }
 

@@ -374,7 +374,8 @@ TEST_F(Reflow, ABurstOfResizesLaysThePageOutOnlyAFewTimes) {
         Box->Handle()->resize(start - 2 * i, Box->Height());
     QTRY_VERIFY_WITH_TIMEOUT(Passes > 0, 5000);
     EXPECT_TRUE(Fits());
-    // One reflow: a pass at the whole width that stops a screen down, and one beside the bar.
+    // One reflow: one pass beside the bar (at most one more, given up a screen down, at the
+    // whole width).
     EXPECT_LE(Passes, 2);
 }
 
