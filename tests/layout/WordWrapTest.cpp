@@ -5,7 +5,8 @@
 
 #include "ComponentStreaming.h"
 
-#include <QKeyEvent>
+#include <fstream>
+#include <tuple>
 
 #include <algorithm>
 #include <functional>
@@ -235,6 +236,41 @@ TEST_F(WordWrap, APageTallerThanTheBoxWrapsBesideTheVerticalBar) {
     EXPECT_EQ(First<TBevel>()->Left() + First<TBevel>()->Width(),
               Box->FullClientWidth() - Box->LeftMargin());
     EXPECT_FALSE(Box->VertScrollBar().IsScrollBarVisible());
+}
+
+TEST_F(WordWrap, TheExamplePageFitsTheREADMEsTwoWidthsAndReflowsAsItBuilds) {
+    std::ifstream in(ExampleFile("wrap.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 5u);
+    auto page = [&] {
+        std::vector<std::tuple<std::string, int, int, int>> p;
+        for (TControl* c : Children())
+            p.emplace_back(c->Caption(), c->Left(), c->Top(), c->Width());
+        return p;
+    };
+    std::vector<std::vector<std::tuple<std::string, int, int, int>>> built;
+    for (const int width : {560, 300}) {
+        SCOPED_TRACE(width);
+        Box->SetBounds(0, 0, width, 400);
+        QApplication::processEvents();
+        Build(lines);
+        QApplication::processEvents();
+        const int limit = Box->ClientWidthOf() - Box->LeftMargin();
+        for (auto* l : Labels())
+            EXPECT_LE(l->Left() + l->Width(), limit) << l->Caption();
+        for (auto* b : Children<TBevel>())
+            EXPECT_EQ(b->Left() + b->Width(), limit);
+        EXPECT_FALSE(Box->HorzScrollBar().IsScrollBarVisible());
+        EXPECT_EQ(Box->VertScrollBar().IsScrollBarVisible(), width == 300);
+        built.push_back(page());
+    }
+    // A reflow to the other width gives the page that a BuildLayout at that width gives.
+    Box->SetBounds(0, 0, 560, 400);
+    QApplication::processEvents();
+    EXPECT_TRUE(Box->Reflow());
+    EXPECT_EQ(page(), built[0]);
 }
 
 TEST_F(WordWrap, OffLeavesLongRowsAsTheyAre) {
