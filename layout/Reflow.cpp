@@ -102,22 +102,19 @@ bool TLayoutBox::Reflow() {
     }
     const int scrollX = ScrollOffsetX();
 
-    // Giving the selection back is no change of it.
+    // Giving the selection back is no change of it. A handler that the pass's own handlers
+    // put in place stays.
     const auto handler = std::exchange(OnSelectionChange, nullptr);
-    struct TRestore {
-        TLayoutBox& Box;
-        std::function<void(TLayoutLabel*)> Handler;
-        ~TRestore() {
-            if (!Box.OnSelectionChange)
-                Box.OnSelectionChange = Handler;
-        }
-    } restore{*this, handler};
-
+    auto handBack = [this, &handler] {
+        if (!OnSelectionChange)
+            OnSelectionChange = handler;
+    };
     FReflowing = true;
     try {
         BuildLayout();
     } catch (...) {
         FReflowing = false;
+        handBack();
         throw;
     }
     FReflowing = false;
@@ -129,7 +126,8 @@ bool TLayoutBox::Reflow() {
         same = SameClass(cls, kept[i].Class) && HashOf(textOf(c, cls)) == kept[i].Text;
     }
     if (!same) {
-        OnSelectionChange = handler;
+        handBack();
+        // The handler may free the box: it runs from a copy, and nothing is touched after it.
         if (handler)
             handler(nullptr);
         return false;
@@ -141,6 +139,7 @@ bool TLayoutBox::Reflow() {
         if (c->Visible() != kept[i].Visible)
             c->SetVisible(kept[i].Visible);
     }
+    handBack();
     if (markIndex >= 0)
         MoveMark(Controls(markIndex));
     if (firstIndex >= 0) {

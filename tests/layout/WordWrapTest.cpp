@@ -5,11 +5,10 @@
 
 #include "ComponentStreaming.h"
 
-#include <fstream>
-#include <tuple>
-
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace layouttest {
 namespace {
