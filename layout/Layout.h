@@ -165,10 +165,6 @@ public:
     // One notch of the wheel scrolls three rows.
     int WheelScrollPixels() const override { return 3 * FLineHeight; }
 
-    // The width that rules, frames and tables span: the box's Width, or the client width that
-    // a wrapping pass breaks its rows at.
-    int PageWidth() const;
-
 protected:
     // The box keeps its labels of hidden-text groups by Tag, so that showing a group touches
     // only its labels, not every word of the page.
@@ -206,6 +202,9 @@ private:
             FitWrapped(X, Y, Width);
     }
     void FitWrapped(int& X, int& Y, int Width);
+    // The width that rules, frames and tables span: the box's Width, or the client width that
+    // a wrapping pass breaks its rows at.
+    int PageWidth() const;
     // The pass under way when it wraps its rows, or null.
     TLayoutPass* FWrapPass = nullptr;
     // Whether a page is laid out (BuildLayout ran, ClearLayout has not since), and the full
