@@ -7,6 +7,7 @@
 #include "Image.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,24 +21,50 @@ using namespace tk;
 
 namespace {
 
-// A child as the next page is compared with: its class and a hash of what it shows (a copy
-// of every word would cost a page of words more than the hash).
-struct TKeptChild {
-    const std::type_info* Class;
-    std::size_t Text;
+// The page's children in order, folded into one number (FNV-1a): each one's class and what it
+// shows. Two pages with the same number are taken as the same page.
+class TPageDigest {
+public:
+    void Add(const std::type_info& Class, std::string_view Text) {
+        // Runs of one class are the rule (a page of words): its name is read once a run.
+        if (&Class != FClass) {
+            FClass = &Class;
+            FClassHash = Hash(Class.name());
+        }
+        Mix(FClassHash);
+        Mix(Hash(Text));
+    }
+    std::uint64_t Value() const { return FValue; }
+
+private:
+    static std::uint64_t Hash(std::string_view Text) {
+        std::uint64_t h = Basis;
+        for (const unsigned char c : Text)
+            h = (h ^ c) * Prime;
+        return h ^ Text.size();
+    }
+    void Mix(std::uint64_t Word) { FValue = (FValue ^ Word) * Prime; }
+
+    static constexpr std::uint64_t Basis = 14695981039346656037ull;
+    static constexpr std::uint64_t Prime = 1099511628211ull;
+    std::uint64_t FValue = Basis;
+    const std::type_info* FClass = nullptr;
+    std::uint64_t FClassHash = 0;
+};
+
+// Whether a child of class Class is a T (not a class derived from it). The address decides
+// at once for the classes of the program's own.
+template <typename T> bool Is(const std::type_info& Class) {
+    return &Class == &typeid(T) || Class == typeid(T);
+}
+
+// A child whose state is not what a new page gives it: a selected word, a shown hidden text,
+// a plain word hidden.
+struct TKeptState {
+    int Index;
     bool Selected;
     bool Visible;
 };
-
-std::size_t HashOf(const std::string& Text) {
-    return std::hash<std::string_view>()(Text);
-}
-
-// The classes are told apart by their type_info, which one definition gives every class the
-// pass makes; a dynamic_cast per child would cost a page of words more than the rest.
-bool SameClass(const std::type_info* A, const std::type_info* B) {
-    return A == B || *A == *B;
-}
 
 } // namespace
 
@@ -71,30 +98,38 @@ void TLayoutBox::ClientSizeSettled() {
 bool TLayoutBox::Reflow() {
     if (!FLaidOut)
         return true;
-    const std::type_info* const labelClass = &typeid(TLayoutLabel);
-    auto textOf = [this](TControl* c, const std::type_info* Class) -> const std::string& {
-        static const std::string none;
-        if (Class == &typeid(TLayoutIcon))
-            return static_cast<TLayoutIcon*>(c)->FileName();
-        if (Class == &typeid(TImage)) {
+    // What a child shows, as the next page is compared with. A class is told by its
+    // type_info: most children are words, and a dynamic_cast for each would cost more than
+    // the rest of the comparison.
+    auto digest = [this](TPageDigest& Digest, TControl* c, const std::type_info& Class) {
+        if (Is<TLayoutLabel>(Class)) {
+            Digest.Add(Class, c->Caption());
+        } else if (Is<TLayoutIcon>(Class)) {
+            Digest.Add(Class, static_cast<TLayoutIcon*>(c)->FileName());
+        } else if (Is<TImage>(Class)) {
             auto it = FPictureNames.find(c);
-            return it != FPictureNames.end() ? it->second : none;
+            Digest.Add(Class, it != FPictureNames.end() ? it->second : std::string_view());
+        } else {
+            Digest.Add(Class, c->Caption());
         }
-        return c->Caption();
     };
 
-    // The page as the reader has it, child by child.
-    std::vector<TKeptChild> kept;
-    kept.reserve(static_cast<std::size_t>(ControlCount()));
+    // The page as the reader has it. A new page shows every child but hidden texts (Tag above
+    // 0) and selects nothing: only the children that differ from that are kept.
+    TPageDigest before;
+    std::vector<TKeptState> kept;
     TControl* mark = FMark.Get();
     TControl* first = FirstInView();
     int markIndex = -1, firstIndex = -1;
     const int firstOffset = first ? first->Top() - ScrollOffsetY() : 0;
-    for (int i = 0; i < ControlCount(); ++i) {
+    const int count = ControlCount();
+    for (int i = 0; i < count; ++i) {
         TControl* c = Controls(i);
-        const std::type_info* cls = &typeid(*c);
-        const bool selected = cls == labelClass && static_cast<TLayoutLabel*>(c)->Selected();
-        kept.push_back({cls, HashOf(textOf(c, cls)), selected, c->Visible()});
+        const std::type_info& cls = typeid(*c);
+        digest(before, c, cls);
+        const bool selected = Is<TLayoutLabel>(cls) && static_cast<TLayoutLabel*>(c)->Selected();
+        if (selected || c->Visible() != (c->Tag() == 0))
+            kept.push_back({i, selected, c->Visible()});
         if (c == mark)
             markIndex = i;
         if (c == first)
@@ -119,11 +154,14 @@ bool TLayoutBox::Reflow() {
     }
     FReflowing = false;
 
-    bool same = ControlCount() == static_cast<int>(kept.size());
-    for (int i = 0; same && i < ControlCount(); ++i) {
-        TControl* c = Controls(i);
-        const std::type_info* cls = &typeid(*c);
-        same = SameClass(cls, kept[i].Class) && HashOf(textOf(c, cls)) == kept[i].Text;
+    bool same = ControlCount() == count;
+    if (same) {
+        TPageDigest after;
+        for (int i = 0; i < count; ++i) {
+            TControl* c = Controls(i);
+            digest(after, c, typeid(*c));
+        }
+        same = after.Value() == before.Value();
     }
     if (!same) {
         handBack();
@@ -132,12 +170,12 @@ bool TLayoutBox::Reflow() {
             handler(nullptr);
         return false;
     }
-    for (int i = 0; i < ControlCount(); ++i) {
-        TControl* c = Controls(i);
-        if (kept[i].Selected)
+    for (const TKeptState& k : kept) {
+        TControl* c = Controls(k.Index);
+        if (k.Selected)
             static_cast<TLayoutLabel*>(c)->SetSelected(true);
-        if (c->Visible() != kept[i].Visible)
-            c->SetVisible(kept[i].Visible);
+        if (c->Visible() != k.Visible)
+            c->SetVisible(k.Visible);
     }
     handBack();
     if (markIndex >= 0)
