@@ -64,6 +64,25 @@ void BM_BuildLayout(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// The same page wrapped, laid out again at a new width by Reflow: widths take turns, so every
+// iteration is one reflow at a width the page was not laid out at.
+void BM_Reflow(benchmark::State& State) {
+    const auto& lines = Page(static_cast<int>(State.range(0)));
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetBounds(0, 0, 369, 129);
+    box.SetWordWrap(true);
+    for (const auto& l : lines)
+        box.Lines().Add(l);
+    box.BuildLayout();
+    int turn = 0;
+    for (auto _ : State) {
+        box.SetBounds(0, 0, ++turn % 2 ? 329 : 369, 129);
+        benchmark::DoNotOptimize(box.Reflow());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
 // The same on a box that is on screen, as a host has it.
 void BM_BuildLayoutShown(benchmark::State& State) {
     const auto& lines = Page(static_cast<int>(State.range(0)));
@@ -262,6 +281,7 @@ BENCHMARK(BM_BuildLayout)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reflow)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLayoutShown)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryLayoutBox)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -362,6 +382,8 @@ void PrintTargets(const TCollectingReporter& R) {
     PrintLine("page memory, bytes per word", bytesPerWord, 150, "150 B/word", 1);
     PrintLine("BuildLayout 1,000,000 words, s", Get(S, "BM_BuildLayout/1000000"), build,
               "100,000 words, s", 12);
+    PrintLine("Reflow, wrapped, at a new width, s", Get(S, "BM_Reflow/100000"), build,
+              "BuildLayout, s", 1.5);
     PrintLine("repaint the visible part, s", Get(S, "BM_Repaint/100000"), Get(S, "BM_Repaint/1000"),
               "same with 1,000 words", 1.5);
     PrintLine("scroll one page and paint, s", Get(S, "BM_ScrollPage/100000"),

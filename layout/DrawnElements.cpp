@@ -9,6 +9,8 @@
 #include "FileSystem.h"
 #include "Image.h"
 
+#include <exception>
+
 namespace layout {
 
 using namespace tk;
@@ -29,7 +31,7 @@ void TLayoutBox::AddBoxFrame(int Top, int Bottom) {
     auto* frame = new TBevel(this);
     frame->SetParent(this);
     frame->SetLeft(Advance(FLeftMargin, 0));
-    frame->SetWidth(Advance(Width(), -2LL * FLeftMargin));
+    frame->SetWidth(Advance(PageWidth(), -2LL * FLeftMargin));
     frame->SetTop(Top);
     frame->SetHeight(Advance(Bottom, -static_cast<long long>(Top)));
 }
@@ -46,7 +48,21 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
             handler(this, name);
         }
         if (FileExists(name)) {
+            // A wrapping pass places the picture by its width, so it reads the file first;
+            // a file that cannot be read still leaves the empty image, as below.
+            const bool wrapped = FWrapPass != nullptr;
+            std::exception_ptr failure;
+            TBitmap picture;
+            if (wrapped) {
+                try {
+                    picture = LoadPicture(name);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
             auto* image = new TImage(this);
+            if (wrapped)
+                FitItem(X, Y, failure ? image->Width() : picture.Width());
             image->SetParent(this);
             image->SetLeft(X);
             image->SetTop(Y);
@@ -55,7 +71,9 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
             // A file that is not a picture, or one past the page's pixel budget, raises here
             // and leaves the image on the box, empty and at its initial size, with no
             // placeholder.
-            image->Picture().Assign(LoadPicture(name));
+            if (failure)
+                std::rethrow_exception(failure);
+            image->Picture().Assign(wrapped ? picture : LoadPicture(name));
             result = image->Height();
         } else {
             // The placeholder does not move the cursor: what follows stands over it.

@@ -73,6 +73,7 @@ void TLayoutIcon::HandleClick() {
 int TLayoutBox::AddSoundIcon(const std::string& FileName, int X, int Y) {
     auto* icon = new TLayoutIcon(this);
     icon->SetupIcon(this, Icon_Sound, FileName);
+    FitItem(X, Y, icon->Width());
     icon->SetLeft(X);
     icon->SetTop(Y);
     return icon->Width();
@@ -81,20 +82,22 @@ int TLayoutBox::AddSoundIcon(const std::string& FileName, int X, int Y) {
 int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, const TFont& Font) {
     auto* icon = new TLayoutIcon(this);
     icon->SetupIcon(this, Icon_Hidden, IntToStr(Group));
-    icon->SetLeft(X);
-    icon->SetTop(Y);
-    const int textLeft = Advance(X, icon->Width() + 5LL);
 
     // Never selectable, whatever the box says: a press on it only hides it again.
     auto* label = new TLayoutLabel(this);
     label->SetupLabel(this, Text, FSelColor, FNonSelColor, false);
     label->SetFont(Font);
-    label->SetLeft(textLeft);
-    label->SetTop(Y);
     label->SetTag(Group);
     label->SetVisible(false);
-    // The row keeps room for the text while it is hidden, so nothing moves when it shows.
-    return Advance(label->Width(), icon->Width() + 5LL);
+    // The row keeps room for the text while it is hidden, so nothing moves when it shows; the
+    // icon and its text go to the next row together.
+    const int width = Advance(label->Width(), icon->Width() + 5LL);
+    FitItem(X, Y, width);
+    icon->SetLeft(X);
+    icon->SetTop(Y);
+    label->SetLeft(Advance(X, icon->Width() + 5LL));
+    label->SetTop(Y);
+    return width;
 }
 
 } // namespace layout

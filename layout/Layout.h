@@ -38,6 +38,7 @@ using TIconClickEvent =
 using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& FileName)>;
 
 class TLayoutLabel;
+class TLayoutPass;
 class TReadingOrder;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
@@ -96,6 +97,11 @@ public:
     void SetSelectEnable(bool Value); // True also sets ClickEnable
     bool ClickEnable() const { return FClickEnable; }
     void SetClickEnable(bool Value) { FClickEnable = Value; }
+    // With WordWrap, rows break at the client width (beside the vertical scroll bar when the
+    // page needs one), and a new client width lays the page out again through Reflow once the
+    // resize settles. Takes effect at the next BuildLayout or Reflow.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value) { FWordWrap = Value; }
 
     // Declared defaults: a stored form leaves a property out when its value equals these.
     static constexpr int DefaultLeftMargin = 10;
@@ -105,6 +111,15 @@ public:
     static constexpr tk::TColor DefaultNonSelColor = tk::clBtnFace;
     static constexpr bool DefaultSelectEnable = true;
     static constexpr bool DefaultClickEnable = false;
+    static constexpr bool DefaultWordWrap = false;
+
+    // Lays Lines out again, as BuildLayout does, and gives the reader back the page as it was:
+    // which words are selected, which hidden texts are shown, the keyboard focus mark and the
+    // first item in view, at the same distance from the top of the view. Returns false when the
+    // new page's children are not the old page's (say, Lines changed since): nothing is given
+    // back then, and OnSelectionChange is called with null. Without a page laid out it does
+    // nothing and returns true.
+    bool Reflow();
 
     // Not published: called between the pass's steps when assigned.
     TLayoutStepEvent OnLayoutStep;
@@ -164,6 +179,9 @@ protected:
     void PaintOverlay(tk::TCanvas& Canvas, const tk::TRect& ContentRect) override;
     bool KeyDown(int Key, tk::TShiftState Shift) override;
     void FocusChanged(bool Focused, bool ByKeyboard) override;
+    // Word wrap (Reflow.cpp): a new client size lays the page out again once it settles.
+    void ClientResized() override;
+    void ClientSizeSettled() override;
     // Screen readers (Accessibility.cpp): the shown items in reading order.
     int AccessibleCount() override;
     tk::TControl* AccessibleItemAt(int Index) override;
@@ -175,7 +193,29 @@ protected:
 private:
     friend class TLayoutIcon;
     friend class TLayoutLabel;
+    friend class TLayoutPass;
     friend class TPassPictures;
+    // A builder's item of the given width goes at (X, Y); a wrapping pass may move it to the
+    // start of the next row (and its cursor with it).
+    void FitItem(int& X, int& Y, int Width) {
+        if (FWrapPass)
+            FitWrapped(X, Y, Width);
+    }
+    void FitWrapped(int& X, int& Y, int Width);
+    // The width that rules, frames and tables span: the box's Width, or the client width that
+    // a wrapping pass breaks its rows at.
+    int PageWidth() const;
+    // The pass under way when it wraps its rows, or null.
+    TLayoutPass* FWrapPass = nullptr;
+    // Whether a page is laid out (BuildLayout ran, ClearLayout has not since), and the full
+    // client size it was wrapped for (width -1: not wrapped) and whether it fit in it without
+    // a vertical scroll bar.
+    bool FLaidOut = false;
+    int FWrappedWidth = -1;
+    int FWrappedHeight = -1;
+    bool FWrappedFits = false;
+    // Reflow is laying the same lines out again.
+    bool FReflowing = false;
     void LeaveGroup(tk::TControl* Child, int Group);
     // Whether any label of the group named by GroupText is shown.
     bool GroupShown(const std::string& GroupText) const;
@@ -219,6 +259,7 @@ private:
     tk::TColor FNonSelColor = 0;
     bool FSelectEnable = false;
     bool FClickEnable = false;
+    bool FWordWrap = false;
 };
 
 // A word of the page: shows the word ("_" as spaces) in the style it was laid out in, toggles

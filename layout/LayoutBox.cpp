@@ -97,11 +97,18 @@ void TLayoutBox::SetSelectEnable(bool Value) {
 }
 
 void TLayoutBox::ClearLayout() {
+    FLaidOut = false;
+    FWrappedWidth = -1;
     FreeControls();
     UpdateTabStop();
 }
 
 void TLayoutBox::BuildLayout() {
+    // A page too tall for the box is as tall or taller at a width and height no larger: rows
+    // that break earlier are never fewer. Reflow then goes beside the bar at once.
+    const bool tallBefore = FReflowing && FWrappedWidth >= 0 && !FWrappedFits &&
+                            FullClientWidth() <= FWrappedWidth &&
+                            FullClientHeight() <= FWrappedHeight;
     // The page is repainted once, when it is whole.
     HoldPaint();
     struct TRelease {
@@ -112,7 +119,30 @@ void TLayoutBox::BuildLayout() {
     // Every picture and glyph file of the pass is decoded once, shared, and let go at its end.
     TPassPictures pictures(*this);
     // The pass's canvases and an unclosed table's rows go with it, on every way out.
-    TLayoutPass(*this).Run(*FLines);
+    if (!FWordWrap) {
+        TLayoutPass(*this).Run(*FLines);
+    } else {
+        // The whole client width first; a page that turns out taller than the box stops there
+        // and is laid out again beside the vertical scroll bar it needs.
+        const int width = FullClientWidth();
+        const int height = FullClientHeight();
+        bool fits = false;
+        if (!tallBefore) {
+            TLayoutPass pass(*this);
+            pass.WrapAt(width, height, HorzScrollBarHeight());
+            fits = pass.Run(*FLines);
+        }
+        if (!fits) {
+            ClearLayout();
+            TLayoutPass pass(*this);
+            pass.WrapAt(width - VertScrollBarWidth());
+            pass.Run(*FLines);
+        }
+        FWrappedWidth = width;
+        FWrappedHeight = height;
+        FWrappedFits = fits;
+    }
+    FLaidOut = true;
     UpdateTabStop();
     // The mark's item is gone: it goes to the first item in view, shown at once when the box
     // has the focus.

@@ -22,6 +22,9 @@
 #include "StringList.h"
 #include "TextUtil.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace layout {
 
 using namespace tk;
@@ -36,12 +39,66 @@ TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box) {
     S.CursorY = Advance(Box.TopMargin(), 0);
     S.CursorX = Advance(Box.LeftMargin(), 0);
     S.CurLineHeight = Box.LineHeight();
+    // A pass started from a handler inside a wrapping pass wraps only if it is told to.
+    FOuterWrap = std::exchange(Box.FWrapPass, nullptr);
 }
 
-void TLayoutPass::Run(const TStringList& Lines) {
+TLayoutPass::~TLayoutPass() {
+    FBox.FWrapPass = FOuterWrap;
+}
+
+void TLayoutPass::WrapAt(int Width, int HeightLimit, int HorzBarHeight) {
+    FWrapWidth = Width;
+    FHeightLimit = HeightLimit;
+    FHorzBarHeight = HorzBarHeight;
+    FChecked = FBox.ControlCount();
+    FBox.FWrapPass = this;
+}
+
+bool TLayoutPass::Run(const TStringList& Lines) {
     const int count = Lines.Count();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && !FTooTall; ++i) {
         LayOutLine(i, Lines.Strings(i));
+        if (FHeightLimit >= 0)
+            CheckHeight();
+    }
+    return !FTooTall;
+}
+
+int TLayoutPass::RowStart() const {
+    const int start = Advance(FBox.LeftMargin(), 0);
+    return S.BoxTop != 0 ? Advance(start, 2LL * S.TextCanvas->Font().SpaceWidth()) : start;
+}
+
+void TLayoutPass::Fit(int& X, int& Y, int Width) {
+    // Only an item at the cursor is part of the row: a builder called from a handler is not.
+    if (X != S.CursorX || Y != S.CursorY ||
+        static_cast<long long>(X) + Width <= static_cast<long long>(FWrapWidth) - FBox.LeftMargin())
+        return;
+    // An item that starts its row stays there, however wide: a word is never cut.
+    const int start = RowStart();
+    if (X <= start)
+        return;
+    // The spaces before the item stay behind on the row it ends.
+    S.CursorY = Advance(S.CursorY, S.CurLineHeight);
+    S.CursorX = start;
+    X = S.CursorX;
+    Y = S.CursorY;
+    // The item goes on a row that starts below the limit.
+    if (FHeightLimit >= 0 && S.CursorY >= FHeightLimit)
+        FTooTall = true;
+}
+
+void TLayoutPass::CheckHeight() {
+    for (const int count = FBox.ControlCount(); FChecked < count; ++FChecked) {
+        const TRect r = FBox.Controls(FChecked)->BoundsRect();
+        FBottom = std::max<long long>(FBottom, r.Bottom);
+        FRight = std::max<long long>(FRight, r.Right);
+    }
+    // Something wider than the page brings the horizontal bar, which takes its height.
+    const long long limit = FRight > FWrapWidth ? FHeightLimit - FHorzBarHeight : FHeightLimit;
+    if (FBottom > limit)
+        FTooTall = true;
 }
 
 void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
@@ -77,7 +134,7 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
 void TLayoutPass::ScanLine(int Index) {
     const std::string& line = S.LineText;
     const int length = static_cast<int>(line.size());
-    while (S.CharPos <= length) {
+    while (S.CharPos <= length && !FTooTall) {
         const char c = line[S.CharPos - 1];
         if (c == '{') {
             std::string tag;
@@ -118,8 +175,9 @@ void TLayoutPass::ScanLine(int Index) {
 void TLayoutPass::PlaceWord() {
     if (S.WordText.empty())
         return;
-    S.CursorX = Advance(
-        S.CursorX, FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0));
+    // A wrapping pass may move the cursor to the next row while the word is placed.
+    const int width = FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
+    S.CursorX = Advance(S.CursorX, width);
     S.WordText.clear();
 }
 
@@ -131,6 +189,14 @@ bool TLayoutPass::CaptureTableRow(const std::string& Line) {
         return false;
     S.TableRows->Add(Line);
     return true;
+}
+
+void TLayoutBox::FitWrapped(int& X, int& Y, int Width) {
+    FWrapPass->Fit(X, Y, Width);
+}
+
+int TLayoutBox::PageWidth() const {
+    return FWrapPass ? FWrapPass->PageWidth() : Width();
 }
 
 void TLayoutPass::Notify(TLayoutStep Step, int Index) {

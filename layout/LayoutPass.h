@@ -45,10 +45,22 @@ class TLayoutPass {
 public:
     // The pass starts from the box's font, margins and LineHeight.
     explicit TLayoutPass(TLayoutBox& Box);
+    ~TLayoutPass();
     TLayoutPass(const TLayoutPass&) = delete;
     TLayoutPass& operator=(const TLayoutPass&) = delete;
 
-    void Run(const tk::TStringList& Lines);
+    // Rows break at Width, the client width of the page: an item of a row whose right edge
+    // would pass Width - LeftMargin starts the next row, unless it is the first of its row.
+    // With HeightLimit 0 or more the pass gives up as soon as the page is known to grow
+    // taller than HeightLimit (less HorzBarHeight while something reaches past Width): the
+    // page needs a vertical scroll bar and is to be laid out again beside it.
+    void WrapAt(int Width, int HeightLimit = -1, int HorzBarHeight = 0);
+    // Lays the lines out; false when a height limit stopped the pass before the end.
+    bool Run(const tk::TStringList& Lines);
+
+    // Called by the builders (through TLayoutBox::FitItem) while this pass wraps.
+    void Fit(int& X, int& Y, int Width);
+    int PageWidth() const { return FWrapWidth; }
 
 private:
     // Line steps a to e for one source line; Index counts from 0.
@@ -59,6 +71,11 @@ private:
     bool CaptureTableRow(const std::string& Line);
     void PlaceWord();
     void Notify(TLayoutStep Step, int Index);
+    // Where a row starts: LeftMargin, indented by two spaces of the current style while a
+    // box is open.
+    int RowStart() const;
+    // Whether what was placed so far passes the height limit.
+    void CheckHeight();
 
     // Tags.cpp: the table of tag names in their fixed order, and the tags themselves.
     void DispatchTag(const std::string& Name, const std::string& Value);
@@ -83,6 +100,16 @@ private:
 
     TLayoutBox& FBox;
     TLayoutState S;
+    // The wrapping pass that this one was started inside (by a handler), given back at its end.
+    TLayoutPass* FOuterWrap = nullptr;
+    int FWrapWidth = 0;
+    int FHeightLimit = -1;
+    int FHorzBarHeight = 0;
+    bool FTooTall = false;
+    // Children already looked at by CheckHeight, and how far they reach.
+    int FChecked = 0;
+    long long FBottom = 0;
+    long long FRight = 0;
 };
 
 } // namespace layout

@@ -36,7 +36,9 @@ void RegisterLayoutClasses() {
         .Boolean("SelectEnable", &TLayoutBox::SelectEnable, &TLayoutBox::SetSelectEnable,
                  TLayoutBox::DefaultSelectEnable)
         .Boolean("ClickEnable", &TLayoutBox::ClickEnable, &TLayoutBox::SetClickEnable,
-                 TLayoutBox::DefaultClickEnable);
+                 TLayoutBox::DefaultClickEnable)
+        .Boolean("WordWrap", &TLayoutBox::WordWrap, &TLayoutBox::SetWordWrap,
+                 TLayoutBox::DefaultWordWrap);
 
     // Selected loads before the colours and SelectEnable, so on its own it changes nothing
     // on a new label; the stored Color and Transparent carry the selection instead.

@@ -52,7 +52,7 @@ int TLayoutBox::AddTable(const TStringList& Rows, int Cols, int Top, const TFont
     auto grid = std::make_unique<TStringGrid>(this);
     grid->SetFont(Font);
     const int rowCount = Rows.Count();
-    int width = Advance(Width(), -2LL * FLeftMargin);
+    int width = Advance(PageWidth(), -2LL * FLeftMargin);
     const long long rowStep = grid->DefaultRowHeight() + grid->GridLineWidth() + 1;
     int height = static_cast<int>(std::min<long long>(rowCount * rowStep, INT_MAX - 15));
     grid->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine});

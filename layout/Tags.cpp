@@ -142,7 +142,7 @@ void TLayoutPass::TagNoNewLine(const std::string&) {
 void TLayoutPass::TagDrawLine(const std::string&) {
     // The same margin on both sides of the rule. The cursor stays: words after the tag share
     // the row, under the rule's top 4 pixels.
-    FBox.AddRule(Advance(FBox.LeftMargin(), 0), Advance(FBox.Width(), -FBox.LeftMargin()),
+    FBox.AddRule(Advance(FBox.LeftMargin(), 0), Advance(FBox.PageWidth(), -FBox.LeftMargin()),
                  S.CursorY);
 }
 
@@ -163,20 +163,24 @@ void TLayoutPass::TagStopBox(const std::string&) {
 void TLayoutPass::TagPicture(const std::string& Value) {
     // The value is the file name exactly as written, spaces included. The picture pushes the
     // rest of the line down to its bottom edge, at the same CursorX.
-    S.CursorY = Advance(S.CursorY, FBox.AddPicture(Value, S.CursorX, S.CursorY));
+    // A wrapping pass may move the cursor to the next row while the picture is placed.
+    const int height = FBox.AddPicture(Value, S.CursorX, S.CursorY);
+    S.CursorY = Advance(S.CursorY, height);
 }
 
 // ---------------------------------------------------------------- icons and hidden text
 
 void TLayoutPass::TagSound(const std::string& Value) {
-    S.CursorX = Advance(S.CursorX, FBox.AddSoundIcon(Value, S.CursorX, S.CursorY));
+    const int width = FBox.AddSoundIcon(Value, S.CursorX, S.CursorY);
+    S.CursorX = Advance(S.CursorX, width);
 }
 
 void TLayoutPass::TagHidden(const std::string& Value) {
     // Numbered before the builder runs: a hidden text that fails still uses up its number.
     ++S.HiddenGroup;
-    S.CursorX = Advance(S.CursorX, FBox.AddHiddenText(Value, S.CursorX, S.CursorY, S.HiddenGroup,
-                                                      S.TextCanvas->Font()));
+    const int width =
+        FBox.AddHiddenText(Value, S.CursorX, S.CursorY, S.HiddenGroup, S.TextCanvas->Font());
+    S.CursorX = Advance(S.CursorX, width);
 }
 
 // ---------------------------------------------------------------- tables

@@ -95,6 +95,13 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
         std::replace(caption.begin(), caption.end(), '_', ' ');
         label->Prepare(Font, caption, Left, Top);
     }
+    // Measured and not yet on the box: a wrapping pass may still send it to the next row.
+    if (FWrapPass) {
+        int x = Left, y = Top;
+        FitItem(x, y, label->Width());
+        if (x != Left || y != Top)
+            label->PresetBounds(x, y, label->Width(), label->Height());
+    }
     label->SetColor(FNonSelColor);
     label->SetTransparent(true);
     label->SetTag(Group);

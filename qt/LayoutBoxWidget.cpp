@@ -116,6 +116,18 @@ void LayoutBoxWidget::setPictureDirectory(const QString& directory) {
     });
 }
 
+void LayoutBoxWidget::setWordWrap(bool on) {
+    if (on == m_box->WordWrap())
+        return;
+    m_box->SetWordWrap(on);
+    if (m_laidOutWidth >= 0)
+        relayOutKeepingState();
+}
+
+bool LayoutBoxWidget::wordWrap() const {
+    return m_box->WordWrap();
+}
+
 QSize LayoutBoxWidget::sizeHint() const {
     // The page when it is laid out, within reason; a scroll box shows the rest.
     const int frame = 4;
@@ -139,7 +151,9 @@ void LayoutBoxWidget::changeEvent(QEvent* event) {
 
 void LayoutBoxWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_laidOutWidth < 0 || m_relayoutPending || event->size().width() == m_laidOutWidth)
+    // A wrapped page follows the box's own client width (TLayoutBox::Reflow).
+    if (m_box->WordWrap() || m_laidOutWidth < 0 || m_relayoutPending ||
+        event->size().width() == m_laidOutWidth)
         return;
     // A drag sends many sizes: the page follows the last of them.
     m_relayoutPending = true;
@@ -193,6 +207,12 @@ void LayoutBoxWidget::layOut() {
 }
 
 void LayoutBoxWidget::relayOutKeepingState() {
+    if (m_box->WordWrap()) {
+        m_box->Reflow();
+        m_laidOutWidth = width();
+        updateGeometry();
+        return;
+    }
     // The same lines in the same font make the same controls in the same order; only the
     // widths of rules, frames and tables change with the box's width.
     struct TState {

@@ -44,6 +44,12 @@ public:
     // extension gets ".bmp" when that file exists (so the glyphs find sound.bmp and help.bmp).
     void setPictureDirectory(const QString& directory);
 
+    // Word wrap: rows break at the widget's width and follow it as it changes, keeping the
+    // reader's selection, shown hidden texts, focus mark and place (the box's WordWrap and
+    // Reflow). Off by default; switching it lays the page out again.
+    void setWordWrap(bool on);
+    bool wordWrap() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +241,57 @@ TEST(LayoutBoxWidget, ANewWidthLaysTheRuleOutAgainKeepingState) {
     EXPECT_TRUE(WordLabel(box, "below")->Selected());
     EXPECT_TRUE(WordLabel(box, "answer")->Visible());
     EXPECT_EQ(spy.count(), 0) << "the selection did not change";
+}
+
+TEST(LayoutBoxWidget, WordWrapFollowsTheWindowAndKeepsTheSelection) {
+    Window w;
+    QString paragraph;
+    for (int i = 0; i < 30; ++i)
+        paragraph += QStringLiteral("word%1 ").arg(i);
+    w.Page->setMarkup(paragraph + "\n{drawline}");
+    TLayoutBox& box = *w.Page->box();
+    auto rows = [&] {
+        std::vector<int> tops;
+        for (auto* label : ChildrenOf<TLayoutLabel>(box))
+            if (std::find(tops.begin(), tops.end(), label->Top()) == tops.end())
+                tops.push_back(label->Top());
+        return static_cast<int>(tops.size());
+    };
+    // The longest right edge of a word, and the right edge of the rule.
+    auto rightmost = [&] {
+        int right = 0;
+        for (auto* label : ChildrenOf<TLayoutLabel>(box))
+            right = std::max(right, label->Left() + label->Width());
+        return right;
+    };
+    auto ruleRight = [&] {
+        auto rules = ChildrenOf<tk::TBevel>(box);
+        return rules.empty() ? -1 : rules[0]->Left() + rules[0]->Width();
+    };
+    EXPECT_FALSE(w.Page->wordWrap());
+    EXPECT_EQ(rows(), 1);
+
+    w.Page->setWordWrap(true);
+    EXPECT_TRUE(box.WordWrap());
+    EXPECT_GT(rows(), 1);
+    EXPECT_LE(rightmost(), box.ClientWidthOf() - box.LeftMargin());
+    TLayoutLabel* word = WordLabel(box, "word7");
+    QTest::mouseClick(box.ClientWidget(), Qt::LeftButton, {}, CentreInView(box, *word));
+    ASSERT_TRUE(word->Selected());
+    QSignalSpy spy(w.Page, &LayoutBoxWidget::selectionChanged);
+
+    const int wideRows = rows();
+    w.Main.resize(260, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(rows() > wideRows, 5000);
+    EXPECT_LE(rightmost(), box.ClientWidthOf() - box.LeftMargin());
+    EXPECT_EQ(ruleRight(), box.ClientWidthOf() - box.LeftMargin());
+    EXPECT_TRUE(WordLabel(box, "word7")->Selected());
+    EXPECT_EQ(spy.count(), 0) << "the selection did not change";
+
+    // Off again: one long row, the selection still kept.
+    w.Page->setWordWrap(false);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(WordLabel(box, "word7")->Selected());
 }
 
 TEST(LayoutBoxWidget, SizeHintFollowsThePage) {

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,29 @@ TEST(ToolProperties, SelectEnableTrueAlsoSetsClickEnableInTheOrderGiven) {
     EXPECT_THROW(SetBoxProperty(box, "Lines", "x"), TUsageError);
 }
 
+TEST_F(Tool, WordWrapBreaksTheRowsAtTheBoxsWidth) {
+    std::string line;
+    for (int i = 0; i < 20; ++i)
+        line += "word" + std::to_string(i) + " ";
+    const std::string input = Write("long.txt", line + "\n");
+    const TRun off = RunTool({"dump", Q(input), "--width", "200"});
+    const TRun on = RunTool({"dump", Q(input), "--width", "200", "--set", "WordWrap=True"});
+    ASSERT_EQ(off.Code, 0) << off.Err;
+    ASSERT_EQ(on.Code, 0) << on.Err;
+    const auto unwrapped = ParseLines(off.Out), wrapped = ParseLines(on.Out);
+    ASSERT_EQ(wrapped.size(), 20u) << on.Out;
+    ASSERT_EQ(unwrapped.size(), 20u) << off.Out;
+    EXPECT_EQ(unwrapped.back()["top"], 5);
+    std::set<int> tops;
+    for (const QJsonObject& o : wrapped) {
+        tops.insert(o["top"].toInt());
+        // Within the box's frame and its left margin on the right.
+        EXPECT_LE(o["left"].toInt() + o["width"].toInt(), 200 - 10)
+            << o["caption"].toString().toStdString();
+    }
+    EXPECT_GT(tops.size(), 3u);
+}
+
 // ---------------------------------------------------------------- render
 
 TEST_F(Tool, RenderWritesTheVisiblePageOfAShortText) {
@@ -401,10 +425,10 @@ TEST(ToolHelp, DocumentsEveryOption) {
     const TRun r = RunTool({"--help"});
     EXPECT_EQ(r.Code, 0);
     for (const char* word :
-         {"render",      "dump",      "convert",    "TPF0",           "OUTPUT",      "INPUT",
-          "-o",          "--width",   "--height",   "--set",          "--base",      "--help",
-          "LeftMargin",  "TopMargin", "LineHeight", "SelColor",       "NonSelColor", "SelectEnable",
-          "ClickEnable", "369",       "129",        "standard input", "Exit status"})
+         {"render",      "dump",      "convert",    "TPF0",     "OUTPUT",         "INPUT",
+          "-o",          "--width",   "--height",   "--set",    "--base",         "--help",
+          "LeftMargin",  "TopMargin", "LineHeight", "SelColor", "NonSelColor",    "SelectEnable",
+          "ClickEnable", "WordWrap",  "369",        "129",      "standard input", "Exit status"})
         EXPECT_NE(r.Out.find(word), std::string::npos) << word;
 }
 

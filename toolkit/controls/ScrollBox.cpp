@@ -251,6 +251,31 @@ void TScrollBox::ClientResized() {
     ApplyRange();
 }
 
+int TScrollBox::FullClientWidth() const {
+    return FArea ? FArea->contentsRect().width() : 0;
+}
+int TScrollBox::FullClientHeight() const {
+    return FArea ? FArea->contentsRect().height() : 0;
+}
+int TScrollBox::VertScrollBarWidth() const {
+    return FArea ? FArea->verticalScrollBar()->sizeHint().width() : 0;
+}
+int TScrollBox::HorzScrollBarHeight() const {
+    return FArea ? FArea->horizontalScrollBar()->sizeHint().height() : 0;
+}
+
+void TScrollBox::PostClientSizeSettled() {
+    PostOncePerBatch(FArea, this, &TScrollBox::FSettlePending, &TScrollBox::RunClientSizeSettled);
+}
+
+void TScrollBox::RunClientSizeSettled() {
+    try {
+        ClientSizeSettled();
+    } catch (...) {
+        Application().HandleException(this);
+    }
+}
+
 void TScrollBox::BoundsChanged(const TRect& Old) {
     TWinControl::BoundsChanged(Old);
     ApplyRange();

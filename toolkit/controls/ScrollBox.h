@@ -48,6 +48,12 @@ public:
     void UpdateScrollRange();
     // Pixels that one notch of the mouse wheel scrolls; 0 leaves the wheel to the scroll bar.
     virtual int WheelScrollPixels() const { return 0; }
+    // The client area as it is without scroll bars (the inside of the frame), and the room
+    // that each bar takes from it while shown.
+    int FullClientWidth() const;
+    int FullClientHeight() const;
+    int VertScrollBarWidth() const;
+    int HorzScrollBarHeight() const;
 
     // The whole page, content pixels from (0, 0): the client area as it is without scroll
     // bars, grown to the right and bottom edges of every child.
@@ -66,6 +72,10 @@ protected:
     void ClientResized() override;
     void BoundsChanged(const TRect& Old) override;
     void WidgetDestroyed() override { FArea = nullptr; }
+    // Asks for ClientSizeSettled once the events now queued have been handled: requests made
+    // before it runs fold into it, so a burst of resizes gives one call.
+    void PostClientSizeSettled();
+    virtual void ClientSizeSettled() {}
 
 private:
     friend class TControlScrollBar;
@@ -73,6 +83,7 @@ private:
     TRect ViewRect() const;
     void PostRangeUpdate();
     void ApplyRange();
+    void RunClientSizeSettled();
 
     // Rows of the page painted at a time by PaintPage, pixels.
     static constexpr int PageBandHeight = 512;
@@ -89,6 +100,7 @@ private:
     long long FExtentBottom = 0;
     bool FExtentStale = false;
     bool FApplyPending = false;
+    bool FSettlePending = false;
 };
 
 } // namespace tk
