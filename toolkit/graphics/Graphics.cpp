@@ -160,6 +160,7 @@ std::string StripAccelChars(const std::string& Caption) {
 
 TFontFace::TFontFace(const QFont& Font)
     : FFont(Font), FMetrics(Font), FLineHeight(std::max(0, FMetrics.height())),
+      FAscentF(QFontMetricsF(Font).ascent()),
       FPieceLength(std::max(1, (1 << 24) / std::max(1, FMetrics.maxWidth()))) {
     FCharWidths.fill(-1);
 }
@@ -589,10 +590,21 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text, const TFont& Font, 
     TFontFace& face = Font.Face();
     FPainter.setFont(face.Font());
     FPainter.setPen(ToQColor(Font.Color()));
+    const QString text = ToQString(Text);
+    // The text is drawn inside its line, 2^20 pixels wide. Where the painter's clip already
+    // lies inside that line (a label painting itself) and no "&" is to be shown as a mnemonic,
+    // the text goes straight onto its baseline, without the text layout that the mnemonic and
+    // the line's own clip take: the same pixels for a fraction of the work.
+    const QRect line(X, Y, 1 << 20, face.LineHeight());
+    if ((!ShowAccel || !text.contains(QLatin1Char('&'))) && FPainter.hasClipping() &&
+        line.contains(FPainter.clipBoundingRect().toAlignedRect())) {
+        FPainter.drawText(QPointF(X, Y + face.AscentF()), text);
+        return;
+    }
     const int flags =
         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | (ShowAccel ? Qt::TextShowMnemonic : 0);
     // Without the mnemonic flag Qt draws "&" as it stands.
-    FPainter.drawText(QRect(X, Y, 1 << 20, face.LineHeight()), flags, ToQString(Text));
+    FPainter.drawText(line, flags, text);
 }
 
 void TCanvas::Draw(int X, int Y, const TBitmap& Bitmap) {

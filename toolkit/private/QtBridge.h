@@ -69,11 +69,14 @@ public:
     int TextWidth(const std::string& Text);
     int LineHeight() const { return FLineHeight; }
     int Ascent() const { return FMetrics.ascent(); }
+    // Where the baseline lies below the top of a line, to the fraction of a pixel.
+    qreal AscentF() const { return FAscentF; }
 
 private:
     QFont FFont;
     QFontMetrics FMetrics;
     int FLineHeight;
+    qreal FAscentF;
     // Characters measured at a time: the font system's measurement is fixed-point and wraps
     // past 2^25 pixels, so a longer text is measured in pieces narrower than half of that.
     qsizetype FPieceLength;
