@@ -23,6 +23,9 @@
 #include "TextUtil.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace layout {
@@ -131,6 +134,32 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
     Notify(TLayoutStep::lsLineEnd, Index);
 }
 
+namespace {
+// The first space, bar or tag opening in Line from From on, or its size. Eight bytes are
+// looked at a time, so that a word ends without a branch per letter.
+std::size_t RunEnd(const std::string& Line, std::size_t From) {
+    std::size_t i = From;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        // Bytes equal to C come out with their high bit set; the lowest such is exact.
+        auto equal = [](std::uint64_t Bytes, unsigned char C) {
+            const std::uint64_t x = Bytes ^ (ones * C);
+            return (x - ones) & ~x & highs;
+        };
+        for (; i + 8 <= Line.size(); i += 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, Line.data() + i, 8);
+            const std::uint64_t found = equal(bytes, ' ') | equal(bytes, '|') | equal(bytes, '{');
+            if (found)
+                return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    while (i < Line.size() && Line[i] != ' ' && Line[i] != '|' && Line[i] != '{')
+        ++i;
+    return i;
+}
+} // namespace
+
 void TLayoutPass::ScanLine(int Index) {
     const std::string& line = S.LineText;
     const int length = static_cast<int>(line.size());
@@ -159,9 +188,7 @@ void TLayoutPass::ScanLine(int Index) {
         } else {
             // The rest of the word up to the next space, bar or tag, at once.
             const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);
-            std::size_t to = from + 1;
-            while (to < line.size() && line[to] != ' ' && line[to] != '|' && line[to] != '{')
-                ++to;
+            const std::size_t to = RunEnd(line, from + 1);
             S.WordText.append(line, from, to - from);
             S.CharPos += static_cast<int>(to - from) - 1;
         }

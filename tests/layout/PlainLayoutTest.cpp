@@ -101,6 +101,26 @@ TEST_F(LayoutFixture, ClearLayoutFreesHostControlsAndRebuildGivesTheSamePage) {
     EXPECT_EQ(Box->ControlCount(), 3);
 }
 
+// Words of one to twenty letters end at a space or a bar, wherever the end falls among the
+// bytes read together; letters outside ASCII are letters.
+TEST_F(LayoutFixture, WordsEndAtEverySeparatorWhateverTheirLength) {
+    std::string line;
+    std::vector<std::string> words;
+    const char* separators[] = {" ", "|", " {fontstyle=n}", "  "};
+    for (int length = 1; length <= 20; ++length) {
+        std::string word;
+        for (int i = 0; i < length; ++i)
+            word += i % 5 == 4 ? "\xc3\xa9" : std::string(1, static_cast<char>('a' + i));
+        words.push_back(word);
+        line += word + separators[length % 4];
+    }
+    Build({line});
+    std::vector<std::string> captions;
+    for (auto* l : Labels())
+        captions.push_back(l->Caption());
+    EXPECT_EQ(captions, words);
+}
+
 // The box's own list of components follows the freeing of its children whatever their order:
 // children placed in another order than they were made, a child that another component owns,
 // a component of the box that is no child, and the words of a page.
