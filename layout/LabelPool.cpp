@@ -80,7 +80,7 @@ void TLayoutLabel::operator delete(void* Pointer, std::size_t Size) noexcept {
     if (!Pointer)
         return;
     if (!LAYOUTBOX_POOL_LABELS || Size != sizeof(TLayoutLabel)) {
-        ::operator delete(Pointer, Size);
+        ::operator delete(Pointer);
         return;
     }
     LabelPool().Free(Pointer);
