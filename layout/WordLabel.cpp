@@ -98,7 +98,7 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
     // Measured and not yet on the box: a wrapping pass may still send it to the next row.
     if (FWrapPass) {
         int x = Left, y = Top;
-        FitItem(x, y, label->Width());
+        FitWrapped(x, y, label->Width());
         if (x != Left || y != Top)
             label->PresetBounds(x, y, label->Width(), label->Height());
     }

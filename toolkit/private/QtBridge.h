@@ -27,12 +27,13 @@ QColor ToQColor(TColor Color);
 
 // Widths by text, for one face: open addressing over a table of a power of two, so a lookup
 // hashes the text once and mostly touches one slot. A text of up to eight bytes is kept in its
-// slot; longer ones lie one after another in one buffer, each behind its length.
+// slot; longer ones lie one after another in one buffer.
 class TWidthCache {
 public:
     struct TKey {
         std::string_view Text;
-        std::uint64_t Head; // a text of up to eight bytes packed, with its length all of it
+        std::uint64_t
+            Head; // up to eight bytes: the text packed, which with its length is all of it
         std::uint64_t Hash; // never 0, which marks a free slot
     };
     static TKey KeyOf(std::string_view Text);

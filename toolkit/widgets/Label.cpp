@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "TextUtil.h"
+
 namespace tk {
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -37,19 +39,9 @@ void TLabel::Loaded() {
     AdjustSize();
 }
 
-namespace {
-// Captions are a word or two: a plain loop costs less than a call to the library's search.
-bool HoldsChar(std::string_view Text, char Ch) {
-    for (char c : Text)
-        if (c == Ch)
-            return true;
-    return false;
-}
-} // namespace
-
 int TLabel::ShownTextWidth() const {
     // Most captions hold no "&": they are measured as they are, without a copy.
-    if (FShowAccelChar && HoldsChar(Caption(), '&'))
+    if (FShowAccelChar && textutil::HasChar(Caption(), '&'))
         return Font().TextWidth(StripAccelChars(Caption()));
     return Font().TextWidth(Caption());
 }
