@@ -29,9 +29,7 @@ using layout::TLayoutLabel;
 
 // The project's examples folder, and a file in it.
 inline std::string ExamplesDir() {
-    return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples")
-        .lexically_normal()
-        .string();
+    return LAYOUTBOX_EXAMPLES_DIR;
 }
 inline std::string ExampleFile(const std::string& Name) {
     return (std::filesystem::path(ExamplesDir()) / Name).string();
