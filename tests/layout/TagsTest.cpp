@@ -163,6 +163,9 @@ TEST_P(FlowTags, MoveTheCursor) {
     Build(GetParam().Lines);
     const int tab = 5 * W("\x0B");
     ASSERT_GT(tab, 0) << "the vertical tab measures as a glyph, never 0";
+    // Five widths of the glyph as drawn: one vertical tab alone is as wide as each of two, which
+    // are measured as the text the label draws.
+    ASSERT_NEAR(2 * W("\x0B"), W("\x0B\x0B"), 1);
     std::string page;
     for (auto* l : Labels()) {
         int left = l->Left() - 10;

@@ -2,6 +2,9 @@
 // width, and kept widths stay with their texts.
 
 #include "Graphics.h"
+#include "QtBridge.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -89,4 +92,67 @@ TEST(FontMetrics, KeptWidthsBelongToTheirTexts) {
     const std::string withNul("Wi\0WWWWWWWWW", 12), withoutNul("Wi", 2);
     EXPECT_GT(f.TextWidth(withNul), f.TextWidth(withoutNul));
     EXPECT_NE(f.TextWidth("iiiiiiiiiiiiW"), f.TextWidth("iiiiiiiiiiiii"));
+}
+
+// What the width table gives back, against what the painter is handed for the same text: the
+// face's font and the text as shown (control characters as a box).
+class TableAgainstPainter : public ::testing::Test {
+protected:
+    void ExpectAsDrawn(const TFont& Font, const std::string& Text) {
+        const int drawn = QFontMetrics(Font.Face().Font()).horizontalAdvance(tk::ToQString(Text));
+        EXPECT_EQ(Font.TextWidth(Text), drawn) << Bytes(Text);
+    }
+    static std::string Bytes(const std::string& Text) {
+        std::string out;
+        for (unsigned char c : Text)
+            out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        return out;
+    }
+};
+
+// Every byte alone and every pair of bytes measures as it is drawn, whichever is asked first.
+TEST_F(TableAgainstPainter, EveryByteAloneAndInPairsMeasuresAsDrawn) {
+    for (const bool pairsFirst : {false, true}) {
+        SCOPED_TRACE(pairsFirst ? "pairs first" : "single bytes first");
+        // A size of its own for each round, so that no width is left over from the other.
+        const TFont f = FontOfHeight(pairsFirst ? -14 : -13);
+        auto singles = [&] {
+            for (int c = 0; c < 256; ++c)
+                ExpectAsDrawn(f, std::string(1, static_cast<char>(c)));
+        };
+        auto pairs = [&] {
+            for (int a = 0; a < 256; ++a)
+                for (int b = 0; b < 256; ++b)
+                    ExpectAsDrawn(f, std::string{static_cast<char>(a), static_cast<char>(b)});
+        };
+        if (pairsFirst) {
+            pairs();
+            singles();
+        } else {
+            singles();
+            pairs();
+        }
+        // A control character is the box glyph: as wide alone as each of two of them.
+        for (const char c : {'\x01', '\t', '\x0B', '\x7F'})
+            EXPECT_NEAR(2 * f.TextWidth(std::string(1, c)), f.TextWidth(std::string(2, c)), 1)
+                << static_cast<int>(c);
+    }
+}
+
+// Texts of one to nine letters that differ in a single letter each keep a width of their own,
+// whatever the letter's place: the table's key holds every byte of a short text.
+TEST_F(TableAgainstPainter, ShortTextsDifferingInOneLetterKeepTheirOwnWidths) {
+    const TFont f = FontOfHeight(-15);
+    for (std::size_t n = 1; n <= 9; ++n) {
+        const std::string narrow(n, 'i');
+        const int base = f.TextWidth(narrow);
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string wide = narrow;
+            wide[at] = 'W';
+            SCOPED_TRACE(wide);
+            EXPECT_GT(f.TextWidth(wide), base);
+            ExpectAsDrawn(f, wide);
+        }
+        EXPECT_EQ(f.TextWidth(narrow), base);
+    }
 }

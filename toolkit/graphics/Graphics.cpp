@@ -170,8 +170,9 @@ int TFontFace::TextWidth(const std::string& Text) {
         return 0;
     if (Text.size() == 1 && static_cast<unsigned char>(Text[0]) < FCharWidths.size()) {
         int& w = FCharWidths[static_cast<unsigned char>(Text[0])];
+        // Measured as drawn: a control character is shown, and so measured, as the box glyph.
         if (w < 0)
-            w = ClampCoord(FMetrics.horizontalAdvance(QString(QChar::fromLatin1(Text[0]))));
+            w = ClampCoord(FMetrics.horizontalAdvance(ToQString(Text)));
         return w;
     }
     const TWidthCache::TKey key = TWidthCache::KeyOf(Text);

@@ -1,5 +1,5 @@
-// Conversions between the toolkit's values and Qt's. Only the toolkit's own sources include
-// this header.
+// Conversions between the toolkit's values and Qt's. Only the toolkit's own sources (and its
+// tests) include this header.
 #pragma once
 
 #include "Graphics.h"
