@@ -67,5 +67,38 @@ TEST_F(HiDpi, TheDoubleFileIsDrawnAtThePlainSizeInThePlainPlaces) {
     SaveOnFailure(screen, "hidpi");
 }
 
+// Both kinds of icon show the whole first picture of their glyph strip, cut in the pixels of
+// the file that is used (the double one on a doubled screen) and drawn at the plain size.
+TEST_F(HiDpi, IconsShowTheWholeFirstPictureOfTheirGlyph) {
+    Build({"{sound=s} {hidden=secret}"});
+    const QImage screen = GrabBox().convertToFormat(QImage::Format_RGB32);
+    const int ratio = Doubled() ? 2 : 1;
+    const auto icons = Children<TLayoutIcon>();
+    ASSERT_EQ(icons.size(), 2u);
+    for (TLayoutIcon* icon : icons) {
+        const std::string name = icon->Kind() == layout::Icon_Sound ? "sound" : "help";
+        SCOPED_TRACE(name);
+        ASSERT_EQ(icon->Width(), 16);
+        const QImage file = FileImage(ExampleFile(name + (ratio == 2 ? "@2x.bmp" : ".bmp")));
+        ASSERT_EQ(file.width(), 32 * ratio);
+        ASSERT_EQ(file.height(), 16 * ratio);
+        // The bottom-left pixel's colour is no paint: the button's face shows there.
+        const QRgb clear = file.pixel(0, file.height() - 1);
+        int painted = 0, wrong = 0;
+        for (int y = 0; y < 16 * ratio; ++y)
+            for (int x = 0; x < 16 * ratio; ++x) {
+                const QRgb want = file.pixel(x, y);
+                if (want == clear)
+                    continue;
+                ++painted;
+                if (screen.pixel(icon->Left() * ratio + x, icon->Top() * ratio + y) != want)
+                    ++wrong;
+            }
+        EXPECT_GT(painted, 16 * ratio * ratio);
+        EXPECT_EQ(wrong, 0) << "of " << painted << " painted pixels";
+    }
+    SaveOnFailure(screen, "hidpi-icons");
+}
+
 } // namespace
 } // namespace layouttest

@@ -20,10 +20,15 @@ namespace {
 std::shared_ptr<const QImage> MakeStrip(const QImage& Source) {
     if (Source.hasAlphaChannel())
         return std::make_shared<const QImage>(Source);
-    // Qt's own mask pass: a per-pixel loop here costs seconds on a hostile, huge bitmap.
+    // Qt's own mask pass: a per-pixel loop here costs seconds on a hostile, huge bitmap. The
+    // mask goes on in the strip's own pixels: on an "@2x" strip (ratio 2) the painter that lays
+    // it on takes its size as logical and stretches it over twice the strip, so the glyph's
+    // shape would be cut by the wrong pixels.
     QImage strip = Source.convertToFormat(QImage::Format_ARGB32);
+    strip.setDevicePixelRatio(1);
     const QRgb clear = strip.pixel(0, strip.height() - 1);
     strip.setAlphaChannel(strip.createMaskFromColor(clear, Qt::MaskOutColor));
+    strip.setDevicePixelRatio(Source.devicePixelRatio());
     return std::make_shared<const QImage>(std::move(strip));
 }
 
