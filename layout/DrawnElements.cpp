@@ -36,9 +36,11 @@ void TLayoutBox::AddBoxFrame(int Top, int Bottom) {
     frame->SetHeight(Advance(Bottom, -static_cast<long long>(Top)));
 }
 
-int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
+int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y, int* PlaceholderWidth) {
     std::string name = FileName;
     int result = 0;
+    if (PlaceholderWidth)
+        *PlaceholderWidth = 0;
     // A picture never stops the page: whatever goes wrong here, the host's handler included,
     // is dropped and the cursor stays where it was.
     try {
@@ -76,8 +78,11 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y) {
             image->Picture().Assign(wrapped ? picture : LoadPicture(name));
             result = image->Height();
         } else {
-            // The placeholder does not move the cursor: what follows stands over it.
-            AddWordLabel("[Picture]", X, Y, Font(), 0);
+            // The placeholder is a word: the caller moves past it, so that what follows does
+            // not stand over it.
+            const int width = AddWordLabel("[Picture]", X, Y, Font(), 0);
+            if (PlaceholderWidth)
+                *PlaceholderWidth = width;
         }
     } catch (...) {
     }

@@ -141,7 +141,9 @@ public:
     int AddWordLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font, int Group);
     void AddRule(int Left, int Right, int Top);
     void AddBoxFrame(int Top, int Bottom);
-    int AddPicture(const std::string& FileName, int X, int Y);
+    // Returns the rows the picture takes; a missing file's placeholder word takes none, and
+    // its width goes to *PlaceholderWidth (0 for an image), which the pass moves past.
+    int AddPicture(const std::string& FileName, int X, int Y, int* PlaceholderWidth = nullptr);
     int AddTable(const tk::TStringList& Rows, int Cols, int Top, const tk::TFont& Font,
                  const std::string& Fixed, tk::TControlCanvas& Canvas);
     int AddSoundIcon(const std::string& FileName, int X, int Y);

@@ -164,8 +164,13 @@ void TLayoutPass::TagPicture(const std::string& Value) {
     // The value is the file name exactly as written, spaces included. The picture pushes the
     // rest of the line down to its bottom edge, at the same CursorX.
     // A wrapping pass may move the cursor to the next row while the picture is placed.
-    const int height = FBox.AddPicture(Value, S.CursorX, S.CursorY);
+    int placeholder = 0;
+    const int height = FBox.AddPicture(Value, S.CursorX, S.CursorY, &placeholder);
     S.CursorY = Advance(S.CursorY, height);
+    // A missing file's "[Picture]" is passed as a word is, by its width and a space, so that
+    // the next word is not drawn over it.
+    if (placeholder > 0)
+        S.CursorX = Advance(Advance(S.CursorX, placeholder), S.TextCanvas->Font().SpaceWidth());
 }
 
 // ---------------------------------------------------------------- icons and hidden text

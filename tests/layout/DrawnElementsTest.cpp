@@ -226,13 +226,38 @@ TEST_F(Pictures, PictureInsideABoxIsIndentedWithItsRow) {
 
 TEST_F(Pictures, MissingFileGivesThePlaceholderInTheBoxsOwnFont) {
     Build({"{fontcolor=red}{fontsize=20}{picture=" + Path("nothere.bmp") + "} over", "next"});
-    // The placeholder does not move the cursor: the next word stands over it.
-    EXPECT_EQ(Page(), "[Picture]@10,5|over@10,5|next@10,21|");
     TLayoutLabel* placeholder = LabelByCaption("[Picture]");
     ASSERT_NE(placeholder, nullptr);
     EXPECT_TRUE(placeholder->Font() == Box->Font());
     EXPECT_EQ(placeholder->Tag(), 0);
-    EXPECT_EQ(LabelByCaption("over")->Font().Color(), clRed);
+    TLayoutLabel* over = LabelByCaption("over");
+    EXPECT_EQ(over->Font().Color(), clRed);
+    // Passed as a word is: its width, then a space of the style in force.
+    EXPECT_EQ(over->Left(), 10 + W("[Picture]") + over->Font().SpaceWidth());
+    EXPECT_EQ(over->Top(), 5);
+}
+
+// The placeholder takes its place on the row like a word: nothing after it is drawn over it,
+// and the row does not move down.
+TEST_F(Pictures, WordsAfterAMissingPictureFollowThePlaceholder) {
+    const std::string missing = "{picture=" + Path("nothere.bmp") + "}";
+    const struct {
+        std::vector<std::string> Lines;
+        std::string Want;
+    } cases[] = {
+        {{missing + "A word after", "next"},
+         "[Picture]@10,5|A@{10+w([Picture])+sp},5|word@{10+w([Picture])+sp+w(A)+sp},5|"
+         "after@{10+w([Picture])+sp+w(A)+sp+w(word)+sp},5|next@10,21|"},
+        {{"before " + missing + " after"},
+         "before@10,5|[Picture]@{10+w(before)+sp},5|after@{10+w(before)+sp+w([Picture])+sp},5|"},
+        {{missing + missing}, "[Picture]@10,5|[Picture]@{10+w([Picture])+sp},5|"},
+        {{missing, "next"}, "[Picture]@10,5|next@10,21|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Lines.front());
+        Build(c.Lines);
+        EXPECT_EQ(Page(), Expand(c.Want));
+    }
 }
 
 TEST_F(Pictures, FileThatIsNotAPictureLeavesAnEmptyImageAndTheLineGoesOn) {
@@ -363,14 +388,13 @@ TEST_F(DrawnElements, WordsUnderARuleOrInsideAFrameTakeTheClick) {
 // ---------------------------------------------------------------- the example page
 
 TEST_F(DrawnElements, ExamplePageLaysOutItsRulesBoxAndPicture) {
-    // Tests run from the top of the source tree.
-    std::ifstream in("examples/drawn.txt");
-    ASSERT_TRUE(in) << "examples/drawn.txt not found from the working directory";
+    std::ifstream in(ExampleFile("drawn.txt"));
+    ASSERT_TRUE(in) << ExampleFile("drawn.txt") << " not found";
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     Box->FullBMPPathPrompt = [](TObject*, std::string& FileName) {
-        FileName = "examples/" + FileName;
+        FileName = ExampleFile(FileName);
     };
     Build(lines);
     EXPECT_EQ(Bevels().size(), 3u); // two rules and a frame
