@@ -197,8 +197,17 @@ bool LayoutBoxWidget::hasSelection() const {
     return false;
 }
 
+void LayoutBoxWidget::fitBox() {
+    // Until this widget is first shown its layout has not sized the box, which still has the
+    // size it was made with: a page laid out then would keep rules and frames of that width.
+    // The box fills this widget (the column has no margins), so it takes this widget's size.
+    if (m_box->Width() != width() || m_box->Height() != height())
+        m_box->SetBounds(0, 0, width(), height());
+}
+
 void LayoutBoxWidget::layOut() {
     const bool hadSelection = hasSelection();
+    fitBox();
     m_box->BuildLayout();
     m_laidOutWidth = width();
     updateGeometry();
@@ -207,6 +216,7 @@ void LayoutBoxWidget::layOut() {
 }
 
 void LayoutBoxWidget::relayOutKeepingState() {
+    fitBox();
     if (m_box->WordWrap()) {
         m_box->Reflow();
         m_laidOutWidth = width();

@@ -72,6 +72,7 @@ protected:
 
 private:
     void applyFont();
+    void fitBox();
     void layOut();
     void relayOutKeepingState();
     bool hasSelection() const;

@@ -26,7 +26,7 @@ from xserver import Failure, start_session, wait_for
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 WIDTH, HEIGHT = 420, 200
 
-FIRST = ["First page {fontcolor=red}here", "{sound=ping.wav} the icon"]
+FIRST = ["First page {fontcolor=red}here", "{sound=ping.wav} the icon", "{drawline}"]
 SECOND = ["Second {fontcolor=blue}version shown", "{drawline}", "{sound=pong.wav} again"]
 
 
@@ -82,6 +82,46 @@ def layout_of(layoutbox, path, env):
     return [json.loads(line) for line in out.decode().splitlines() if line]
 
 
+def screenshot(env, window, path):
+    """The window's pixels as rows of (r, g, b), read from the PPM that `import` writes."""
+    subprocess.run(["import", "-window", window, "-depth", "8", "ppm:" + path], env=env, check=True,
+                   capture_output=True, timeout=60)
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, at = [], 0
+    while len(fields) < 4:  # magic, width, height, maximum, each after white space
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    at += 1
+    width, height = int(fields[1]), int(fields[2])
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise Failure("not a picture import writes: %r" % fields)
+    return [[tuple(data[at + 3 * (y * width + x):at + 3 * (y * width + x) + 3])
+             for x in range(width)] for y in range(height)]
+
+
+def longest_run(rows, top, bottom):
+    """The longest stretch of one colour other than the page's own (as it shows near the right
+    edge) in rows top..bottom: the groove of a rule."""
+    best = 0
+    for y in range(max(0, top), min(len(rows), bottom)):
+        row = rows[y]
+        background = row[len(row) - 5]
+        run, colour = 0, None
+        for pixel in row:
+            if pixel != background and pixel == colour:
+                run += 1
+            else:
+                run = 1 if pixel != background else 0
+            colour = pixel
+            best = max(best, run)
+    return best
+
+
 def control(children, cls, **fields):
     for c in children:
         if c["class"] == cls and all(c.get(k) == v for k, v in fields.items()):
@@ -126,6 +166,19 @@ def main():
                                    capture_output=True, timeout=60).stdout.split()
             return found[0].decode() if found else None
         window = wait_for("the viewer's window", find_window)
+
+        # The first page is laid out at the width the window is shown with: its rule spans
+        # the window less the margins, as the dump at that width says.
+        rule = control(first_layout, "TBevel")
+        picture = os.path.join(work, "first.ppm")
+
+        def rule_drawn():
+            run = longest_run(screenshot(env, window, picture), rule["top"], rule["top"] + 8)
+            return run if run > 40 else None
+        drawn = wait_for("the first page's rule on the screen", rule_drawn)
+        if abs(drawn - rule["width"]) > 3:
+            raise Failure("the first page's rule is %d pixels wide on the screen; laid out at "
+                          "%d pixels it is %d" % (drawn, WIDTH, rule["width"]))
 
         # A press on a word and on the icon of the first page.
         click(env, window, control(first_layout, "TLayoutLabel", caption="here"))

@@ -613,8 +613,8 @@ TEST_F(Tables, AWideGridScrollsSidewaysWhileItsFixedColumnStays) {
 
 // The example page lays out as its text says.
 TEST_F(Tables, TheExamplePageMakesItsFourGrids) {
-    std::ifstream file("examples/tables.txt");
-    ASSERT_TRUE(file.good()) << "run from the repository root";
+    std::ifstream file(ExampleFile("tables.txt"));
+    ASSERT_TRUE(file.good()) << ExampleFile("tables.txt");
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)
         lines.push_back(line);

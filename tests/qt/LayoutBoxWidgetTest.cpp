@@ -154,7 +154,7 @@ TEST(LayoutBoxWidget, SlotThatReplacesThePageFromAPress) {
 
 TEST(LayoutBoxWidget, IconClickedAndPicturesThroughTheDirectory) {
     Window w;
-    w.Page->setPictureDirectory("examples");
+    w.Page->setPictureDirectory(LAYOUTBOX_EXAMPLES_DIR);
     w.Page->setMarkup("{sound=hello.wav} Press it\n{picture=drawn}");
     TLayoutBox& box = *w.Page->box();
     auto icons = ChildrenOf<layout::TLayoutIcon>(box);
@@ -164,7 +164,7 @@ TEST(LayoutBoxWidget, IconClickedAndPicturesThroughTheDirectory) {
     ASSERT_EQ(images.size(), 1u);
     const tk::TBitmap drawn = [] {
         tk::TBitmap b;
-        b.LoadFromFile("examples/drawn.bmp");
+        b.LoadFromFile(LAYOUTBOX_EXAMPLES_DIR "/drawn.bmp");
         return b;
     }();
     EXPECT_EQ(images[0]->Picture().Width(), drawn.Width());
@@ -180,7 +180,7 @@ TEST(LayoutBoxWidget, PictureResolverSeesEveryName) {
     QStringList asked;
     page.setPictureResolver([&](const QString& name) {
         asked.append(name);
-        return name == "house" ? QString("examples/drawn.bmp") : QString();
+        return name == "house" ? QString(LAYOUTBOX_EXAMPLES_DIR "/drawn.bmp") : QString();
     });
     page.setMarkup("{picture=house}\n{picture=missing.bmp}\n{sound=a.wav}");
     EXPECT_EQ(asked, QStringList({"house", "missing.bmp", "sound"}));
@@ -237,10 +237,43 @@ TEST(LayoutBoxWidget, ANewWidthLaysTheRuleOutAgainKeepingState) {
     QSignalSpy spy(&page, &LayoutBoxWidget::selectionChanged);
 
     page.resize(500, 200);
-    QTRY_COMPARE_WITH_TIMEOUT(ruleWidth(), narrow + 200, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ruleWidth() == narrow + 200; }, 5000)) << ruleWidth();
     EXPECT_TRUE(WordLabel(box, "below")->Selected());
     EXPECT_TRUE(WordLabel(box, "answer")->Visible());
     EXPECT_EQ(spy.count(), 0) << "the selection did not change";
+}
+
+// The first page is laid out at the size the widget is given, also when it is given before the
+// widget is first shown: its rule spans that width less the margins, before show() and after,
+// alone as a window and as a window's central widget (as `layoutbox view` has it).
+TEST(LayoutBoxWidget, TheFirstPageIsLaidOutAtTheWidthItIsShownWith) {
+    for (const int width : {369, 400, 600}) {
+        SCOPED_TRACE(width);
+        LayoutBoxWidget alone;
+        QMainWindow main;
+        auto* central = new LayoutBoxWidget;
+        main.setCentralWidget(central);
+        for (LayoutBoxWidget* page : {&alone, central}) {
+            page->resize(width, 200);
+            page->setMarkup("{drawline}\nwords under the rule");
+        }
+        main.resize(width, 200);
+        for (LayoutBoxWidget* page : {&alone, central}) {
+            const TLayoutBox& box = *page->box();
+            const int margins = 2 * box.LeftMargin();
+            auto rules = ChildrenOf<tk::TBevel>(box);
+            ASSERT_EQ(rules.size(), 1u);
+            EXPECT_EQ(rules[0]->Width(), width - margins) << "laid out before show()";
+            QWidget* window = page->window();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            QApplication::processEvents();
+            EXPECT_EQ(box.Width(), width);
+            rules = ChildrenOf<tk::TBevel>(box);
+            ASSERT_EQ(rules.size(), 1u);
+            EXPECT_EQ(rules[0]->Width(), width - margins) << "once shown";
+        }
+    }
 }
 
 TEST(LayoutBoxWidget, WordWrapFollowsTheWindowAndKeepsTheSelection) {
@@ -282,7 +315,7 @@ TEST(LayoutBoxWidget, WordWrapFollowsTheWindowAndKeepsTheSelection) {
 
     const int wideRows = rows();
     w.Main.resize(260, 300);
-    QTRY_VERIFY_WITH_TIMEOUT(rows() > wideRows, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() > wideRows; }, 5000));
     EXPECT_LE(rightmost(), box.ClientWidthOf() - box.LeftMargin());
     EXPECT_EQ(ruleRight(), box.ClientWidthOf() - box.LeftMargin());
     EXPECT_TRUE(WordLabel(box, "word7")->Selected());

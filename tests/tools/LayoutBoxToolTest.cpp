@@ -497,7 +497,7 @@ TEST_F(Tool, DumpReportsEveryElement) {
                              "a|b\n"
                              "|c\n"
                              "{STOPTABLE}\n";
-    const QString examples = QDir::current().absoluteFilePath("examples");
+    const QString examples = QStringLiteral(LAYOUTBOX_EXAMPLES_DIR);
     const TRun r = RunTool({"dump", Q(Write("every.txt", page)), "--base", examples});
     ASSERT_EQ(r.Code, 0) << r.Err;
     std::vector<QJsonObject> byClass;
