@@ -5,6 +5,7 @@
 #include "LayoutFixture.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -165,6 +166,36 @@ TEST_F(Accessibility, PressTogglesAWordAndRaisesEventsForSelectionAndFocus) {
     ASSERT_FALSE(Seen_.empty());
     EXPECT_EQ(Seen_.back().Type, QAccessible::Focus);
     EXPECT_EQ(Seen_.back().Name, "two");
+}
+
+// The marked word is the focused child only while the box holds the keyboard focus: once
+// another control takes it, no word of the box says it is focused, and it says so again when
+// the focus comes back.
+TEST_F(Accessibility, TheMarkedWordIsFocusedOnlyWhileTheBoxHasTheFocus) {
+    Build({"one two three"});
+    Listen(true);
+    QApplication::setActiveWindow(Box->Handle());
+    Box->SetFocus();
+    QTest::keyClick(Box->Handle(), Qt::Key_Right);
+    ASSERT_TRUE(Box->Focused());
+    QAccessibleInterface* two = ChildNamed("two");
+    ASSERT_NE(two, nullptr);
+    ASSERT_TRUE(two->state().focused);
+
+    QLineEdit other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Box->Focused(); }, 5000));
+    EXPECT_EQ(Box->FocusedItem(), LabelByCaption("two")) << "the mark itself stays";
+    for (const char* word : {"one", "two", "three"})
+        EXPECT_FALSE(ChildNamed(word)->state().focused) << word;
+    EXPECT_EQ(Document()->focusChild(), nullptr);
+
+    QApplication::setActiveWindow(Box->Handle());
+    Box->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Box->Focused(); }, 5000));
+    EXPECT_TRUE(ChildNamed("two")->state().focused);
 }
 
 TEST_F(Accessibility, ShowingAndHidingTextIsAnnounced) {

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include <climits>
+#include <malloc.h>
 
 namespace layouttest {
 namespace {
@@ -165,6 +166,49 @@ TEST_F(Limits, TenThousandBoxesNeverClosed) {
     auto labels = Labels();
     ASSERT_EQ(labels.size(), 10000u);
     EXPECT_EQ(labels.back()->Top(), 5 + 9999 * 16);
+}
+
+// The word labels' memory goes back to the heap with their pages: after a page of 200 words
+// and one of 20,000 have both been freed, the heap holds about what it held before either.
+TEST_F(Limits, FreedPagesGiveTheirLabelsMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer each label is a heap allocation of its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "under AddressSanitizer each label is a heap allocation of its own";
+#endif
+#endif
+    // One word over and over: the width table gains a single entry, whatever the count.
+    auto page = [](int Words) {
+        std::string line;
+        for (int i = 0; i < Words; ++i)
+            line += "w ";
+        return std::vector<std::string>{line};
+    };
+    auto inUse = [] { return static_cast<long long>(mallinfo2().uordblks); };
+    // A first small page brings the fonts and their widths in.
+    Build(page(200));
+    Box->ClearLayout();
+    QApplication::processEvents();
+    const long long before = inUse();
+
+    Build(page(200));
+    ASSERT_EQ(Box->ControlCount(), 200);
+    Box->ClearLayout();
+    const long long afterSmall = inUse();
+    Build(page(20000));
+    ASSERT_EQ(Box->ControlCount(), 20000);
+    const long long labels = inUse() - afterSmall;
+    Box->ClearLayout();
+    QApplication::processEvents();
+    const long long after = inUse();
+
+    // The box keeps the room of its longest list of children for the next page, a few bytes
+    // a child; the labels themselves are many times that.
+    const long long labelBytes = 20000LL * static_cast<long long>(sizeof(TLayoutLabel));
+    EXPECT_GT(labels, labelBytes);
+    EXPECT_LT(afterSmall - before, 16 * 1024) << "the 200 words' memory stayed";
+    EXPECT_LT(after - before, labelBytes / 4) << "of " << labels << " bytes the big page took";
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 #include "LayoutFixture.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
+
+#include <functional>
+#include <utility>
 
 namespace layouttest {
 namespace {
@@ -60,6 +65,54 @@ TEST_F(Painting, SelectedLabelShowsItsBackgroundAndScrollingMovesTheView) {
     EXPECT_TRUE(Near(img.pixel(t->Left() + t->Width() - 1, y), clWhite, 0));
     EXPECT_TRUE(Near(img.pixel(t->Left() + t->Width() + 2, y), Box->Color(), 0));
     SaveOnFailure(img, "selected");
+}
+
+// Collects the areas that a widget is asked to paint, from the paint events themselves.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget* Widget) : FWidget(Widget) { Widget->installEventFilter(this); }
+    ~PaintSpy() override { FWidget->removeEventFilter(this); }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        if (Object == FWidget && Event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        return false;
+    }
+
+private:
+    QWidget* FWidget;
+};
+
+// Taking a page away repaints every place where one of its items stood, so that nothing of it
+// stays on the screen: whether the box is cleared alone or an empty page is laid out.
+TEST_F(Painting, ClearingAPageRepaintsWhereItsItemsStood) {
+    const std::vector<std::pair<const char*, std::function<void()>>> clears = {
+        {"ClearLayout", [this] { Box->ClearLayout(); }},
+        {"an empty page", [this] { Build({}); }},
+    };
+    for (const auto& [name, clear] : clears) {
+        SCOPED_TRACE(name);
+        Build({"Put your text here.", "{drawline}", "{fontsize=20}Large words"});
+        Grab();
+        QWidget* view = Box->ClientWidget();
+        std::vector<QRect> stood;
+        for (TControl* c : Children())
+            stood.emplace_back(c->Left() - Box->ScrollOffsetX(), c->Top() - Box->ScrollOffsetY(),
+                               c->Width(), c->Height());
+        ASSERT_GE(stood.size(), 6u);
+        PaintSpy spy(view);
+        clear();
+        ASSERT_EQ(Box->ControlCount(), 0);
+        auto covered = [&] {
+            for (const QRect& r : stood)
+                if (!(QRegion(r.intersected(view->rect())) - spy.Painted).isEmpty())
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return covered(); }, 5000));
+    }
 }
 
 } // namespace

@@ -316,7 +316,7 @@ protected:
         const int passes = Passes;
         Box->Handle()->resize(Width, Box->Height());
         EXPECT_EQ(Box->FullClientWidth(), Width - Frame());
-        QTRY_VERIFY_WITH_TIMEOUT(Passes > passes, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Passes > passes; }, 5000));
         EXPECT_TRUE(Fits());
     }
     // Every word ends within the client width.
@@ -400,6 +400,27 @@ TEST_F(Reflow, TwoWidthsAndBackKeepSelectionHiddenTextMarkAndPlace) {
     EXPECT_EQ(selections, 0) << "giving the selection back is no change of it";
 }
 
+// Only the height changes: a page whose bottom lies on the client area's bottom edge still
+// fits and is left as it is; one pixel less brings the vertical bar and a page beside it.
+TEST_F(Reflow, APageAsTallAsTheBoxIsNotLaidOutAgain) {
+    Build({Words(12), Words(12, "more")});
+    QApplication::processEvents();
+    ASSERT_FALSE(Box->VertScrollBar().IsScrollBarVisible());
+    const int bottom = Box->VertScrollBar().Range();
+    const int frame = Box->Height() - Box->FullClientHeight();
+    ASSERT_LT(bottom, Box->FullClientHeight());
+    Passes = 0;
+    Box->Handle()->resize(Box->Width(), bottom + frame);
+    ASSERT_EQ(Box->FullClientHeight(), bottom);
+    QApplication::processEvents(); // the resize's posted check
+    EXPECT_EQ(Passes, 0);
+    EXPECT_FALSE(Box->VertScrollBar().IsScrollBarVisible());
+
+    Box->Handle()->resize(Box->Width(), bottom + frame - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Passes > 0; }, 5000));
+    EXPECT_TRUE(Box->VertScrollBar().IsScrollBarVisible());
+}
+
 TEST_F(Reflow, ABurstOfResizesLaysThePageOutOnlyAFewTimes) {
     Build({Words(200)});
     QApplication::processEvents();
@@ -407,7 +428,7 @@ TEST_F(Reflow, ABurstOfResizesLaysThePageOutOnlyAFewTimes) {
     const int start = Box->Width();
     for (int i = 1; i <= 50; ++i)
         Box->Handle()->resize(start - 2 * i, Box->Height());
-    QTRY_VERIFY_WITH_TIMEOUT(Passes > 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Passes > 0; }, 5000));
     EXPECT_TRUE(Fits());
     // One reflow: one pass beside the bar (at most one more, given up a screen down, at the
     // whole width).
