@@ -1,10 +1,12 @@
 // Action icons and hidden text: the icon and the builders of the SOUND and HIDDEN tags.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
+
+#include "LayoutBoxState.h"
 #include "Saturate.h"
 
-#include "Conversions.h"
-#include "FileSystem.h"
+#include <LayoutBox/Conversions.h>
+#include <LayoutBox/FileSystem.h>
 
 namespace layout {
 

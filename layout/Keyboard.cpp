@@ -1,11 +1,13 @@
 // The box without a mouse: one Tab stop, a focus mark that the arrows move through the items in
 // reading order, Space and Enter as a press, Ctrl+A and Ctrl+C, and the text a copy takes.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
+
+#include "LayoutBoxState.h"
 #include "ReadingOrder.h"
 
-#include "Clipboard.h"
-#include "StringGrid.h"
+#include <LayoutBox/Clipboard.h>
+#include <LayoutBox/StringGrid.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,14 +18,14 @@ namespace layout {
 using namespace tk;
 
 TReadingOrder& TLayoutBox::Order() {
-    if (!FOrder)
-        FOrder = std::make_unique<TReadingOrder>(*this);
-    return *FOrder;
+    if (!FState->FOrder)
+        FState->FOrder = std::make_unique<TReadingOrder>(*this);
+    return *FState->FOrder;
 }
 
 void TLayoutBox::ChildrenChanged() {
-    if (FOrder)
-        FOrder.reset();
+    if (FState->FOrder)
+        FState->FOrder.reset();
 }
 
 void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
@@ -32,8 +34,8 @@ void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
 }
 
 void TLayoutBox::ChildVisibleChanged(TControl* Child) {
-    if (FOrder)
-        FOrder->VisibilityChanged(Child);
+    if (FState->FOrder)
+        FState->FOrder->VisibilityChanged(Child);
     if (AccessibilityActive())
         NotifyAccessible(*this, Child, Child->Visible() ? aeShown : aeHidden);
 }
@@ -75,18 +77,18 @@ TControl* TLayoutBox::FirstInView() {
 }
 
 TControl* TLayoutBox::FocusedItem() {
-    TControl* mark = FMark.Get();
+    TControl* mark = FState->FMark.Get();
     if (mark && mark->Parent() == this && TakesKeys(mark))
         return mark;
     mark = FirstInView();
-    FMark = TComponentRef<TControl>(mark);
+    FState->FMark = TComponentRef<TControl>(mark);
     return mark;
 }
 
 void TLayoutBox::MoveMark(TControl* Item) {
-    if (TControl* old = FMark.Get(); old && old->Parent() == this)
+    if (TControl* old = FState->FMark.Get(); old && old->Parent() == this)
         InvalidateRect(old->BoundsRect());
-    FMark = TComponentRef<TControl>(Item);
+    FState->FMark = TComponentRef<TControl>(Item);
     if (!Item)
         return;
     InvalidateRect(Item->BoundsRect());
@@ -114,7 +116,7 @@ void TLayoutBox::ScrollIntoView(const TControl* Item) {
 void TLayoutBox::ChildPressing(TControl* Child) {
     if (!TakesKeys(Child))
         return;
-    FShowMark = false;
+    FState->FShowMark = false;
     MoveMark(Child);
     if (!Focused())
         SetFocus();
@@ -122,17 +124,17 @@ void TLayoutBox::ChildPressing(TControl* Child) {
 
 void TLayoutBox::FocusChanged(bool Focused, bool ByKeyboard) {
     if (ByKeyboard)
-        FShowMark = true;
+        FState->FShowMark = true;
     if (Focused)
         MoveMark(FocusedItem());
-    else if (TControl* mark = FMark.Get(); mark && mark->Parent() == this)
+    else if (TControl* mark = FState->FMark.Get(); mark && mark->Parent() == this)
         InvalidateRect(mark->BoundsRect());
 }
 
 void TLayoutBox::PaintOverlay(TCanvas& Canvas, const TRect& ContentRect) {
-    if (!FShowMark || !Focused())
+    if (!FState->FShowMark || !Focused())
         return;
-    TControl* mark = FMark.Get();
+    TControl* mark = FState->FMark.Get();
     if (!mark || mark->Parent() != this || !TakesKeys(mark))
         return;
     const TRect r = mark->BoundsRect();
@@ -153,7 +155,7 @@ void TLayoutBox::PressItem(TControl* Item, TShiftState Shift) {
     if (!self)
         return;
     // A word that hid itself, or a new page, leaves the mark where the view is.
-    if (TControl* mark = FMark.Get(); !mark || !TakesKeys(mark))
+    if (TControl* mark = FState->FMark.Get(); !mark || !TakesKeys(mark))
         MoveMark(FirstInView());
 }
 
@@ -165,9 +167,9 @@ int CentreX(const TControl* C) {
 
 bool TLayoutBox::KeyDown(int Key, TShiftState Shift) {
     const bool ctrl = Shift.Contains(ssCtrl);
-    if (!FShowMark) {
-        FShowMark = true;
-        if (TControl* mark = FMark.Get(); mark && mark->Parent() == this)
+    if (!FState->FShowMark) {
+        FState->FShowMark = true;
+        if (TControl* mark = FState->FMark.Get(); mark && mark->Parent() == this)
             InvalidateRect(mark->BoundsRect());
     }
     if (ctrl && Key == 'A') {

@@ -2,9 +2,11 @@
 // gives the reader back what they had: selected words, shown hidden texts, the focus mark and
 // the first item in view.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
-#include "Image.h"
+#include "LayoutBoxState.h"
+
+#include <LayoutBox/Image.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -70,33 +72,33 @@ struct TKeptState {
 
 void TLayoutBox::ClientResized() {
     TScrollBox::ClientResized();
-    if (FWordWrap && FLaidOut)
+    if (FWordWrap && FState->FLaidOut)
         PostClientSizeSettled();
 }
 
 void TLayoutBox::ClientSizeSettled() {
-    if (!FWordWrap || !FLaidOut)
+    if (!FWordWrap || !FState->FLaidOut)
         return;
     const int width = FullClientWidth();
     const int height = FullClientHeight();
-    if (width == FWrappedWidth && height == FWrappedHeight)
+    if (width == FState->FWrappedWidth && height == FState->FWrappedHeight)
         return;
-    bool again = width != FWrappedWidth;
+    bool again = width != FState->FWrappedWidth;
     if (!again) {
         // Only the height changed: the page is laid out again when that brings or takes away
         // the vertical scroll bar.
         const int bottom = VertScrollBar().Range();
-        again = FWrappedFits ? bottom > height : bottom <= height;
+        again = FState->FWrappedFits ? bottom > height : bottom <= height;
     }
     if (again) {
         Reflow();
     } else {
-        FWrappedHeight = height;
+        FState->FWrappedHeight = height;
     }
 }
 
 bool TLayoutBox::Reflow() {
-    if (!FLaidOut)
+    if (!FState->FLaidOut)
         return true;
     // What a child shows, as the next page is compared with. A class is told by its
     // type_info: most children are words, and a dynamic_cast for each would cost more than
@@ -107,8 +109,8 @@ bool TLayoutBox::Reflow() {
         } else if (Is<TLayoutIcon>(Class)) {
             Digest.Add(Class, static_cast<TLayoutIcon*>(c)->FileName());
         } else if (Is<TImage>(Class)) {
-            auto it = FPictureNames.find(c);
-            Digest.Add(Class, it != FPictureNames.end() ? it->second : std::string_view());
+            auto it = FState->FPictureNames.find(c);
+            Digest.Add(Class, it != FState->FPictureNames.end() ? it->second : std::string_view());
         } else {
             Digest.Add(Class, c->Caption());
         }
@@ -118,7 +120,7 @@ bool TLayoutBox::Reflow() {
     // 0) and selects nothing: only the children that differ from that are kept.
     TPageDigest before;
     std::vector<TKeptState> kept;
-    TControl* mark = FMark.Get();
+    TControl* mark = FState->FMark.Get();
     TControl* first = FirstInView();
     int markIndex = -1, firstIndex = -1;
     const int firstOffset = first ? first->Top() - ScrollOffsetY() : 0;
@@ -144,15 +146,15 @@ bool TLayoutBox::Reflow() {
         if (!OnSelectionChange)
             OnSelectionChange = handler;
     };
-    FReflowing = true;
+    FState->FReflowing = true;
     try {
         BuildLayout();
     } catch (...) {
-        FReflowing = false;
+        FState->FReflowing = false;
         handBack();
         throw;
     }
-    FReflowing = false;
+    FState->FReflowing = false;
 
     bool same = ControlCount() == count;
     if (same) {

@@ -1,8 +1,10 @@
 // The word label and its builder.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
-#include "TextUtil.h"
+#include "LayoutBoxState.h"
+
+#include <LayoutBox/TextUtil.h>
 
 #include <algorithm>
 
@@ -96,7 +98,7 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
         label->Prepare(Font, caption, Left, Top);
     }
     // Measured and not yet on the box: a wrapping pass may still send it to the next row.
-    if (FWrapPass) {
+    if (FState->FWrapPass) {
         int x = Left, y = Top;
         FitWrapped(x, y, label->Width());
         if (x != Left || y != Top)

@@ -1,4 +1,4 @@
-#include "LayoutBoxWidget.h"
+#include <LayoutBox/LayoutBoxWidget.h>
 
 #include <QDir>
 #include <QEvent>
@@ -207,43 +207,11 @@ void LayoutBoxWidget::layOut() {
 }
 
 void LayoutBoxWidget::relayOutKeepingState() {
-    if (m_box->WordWrap()) {
-        m_box->Reflow();
-        m_laidOutWidth = width();
-        updateGeometry();
-        return;
-    }
-    // The same lines in the same font make the same controls in the same order; only the
-    // widths of rules, frames and tables change with the box's width.
-    struct TState {
-        bool Selected, Visible;
-    };
-    std::vector<TState> before;
-    before.reserve(m_box->ControlCount());
-    for (int i = 0; i < m_box->ControlCount(); ++i) {
-        tk::TControl* c = m_box->Controls(i);
-        auto* label = dynamic_cast<TLayoutLabel*>(c);
-        before.push_back({label && label->Selected(), c->Visible()});
-    }
-    const auto handler = std::exchange(m_box->OnSelectionChange, nullptr);
-    m_box->BuildLayout();
+    // The box lays the same lines out again at the new width or in the new font and gives the
+    // reader's page back: selection, shown hidden texts, focus mark, first item in view.
+    m_box->Reflow();
     m_laidOutWidth = width();
-    bool lost = false;
-    if (m_box->ControlCount() == static_cast<int>(before.size())) {
-        for (int i = 0; i < m_box->ControlCount(); ++i) {
-            tk::TControl* c = m_box->Controls(i);
-            if (auto* label = dynamic_cast<TLayoutLabel*>(c); label && before[i].Selected)
-                label->SetSelected(true);
-            c->SetVisible(before[i].Visible);
-        }
-    } else {
-        lost =
-            std::any_of(before.begin(), before.end(), [](const TState& s) { return s.Selected; });
-    }
-    m_box->OnSelectionChange = handler;
     updateGeometry();
-    if (lost)
-        Q_EMIT selectionChanged();
 }
 
 } // namespace layout

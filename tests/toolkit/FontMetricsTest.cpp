@@ -1,7 +1,7 @@
 // Font metrics stay exact at every size a font can be given, long texts measure their whole
 // width, and kept widths stay with their texts.
 
-#include "Graphics.h"
+#include <LayoutBox/Graphics.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The form writer and reader: the binary and text forms, declared defaults, creating and
 // binding components, and damaged forms that must fail cleanly and leave nothing behind.
 
-#include "ComponentStreaming.h"
-#include "Exceptions.h"
-#include "FormTree.h"
-#include "Label.h"
-#include "PublishedProperties.h"
-#include "ScrollBox.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/FormTree.h>
+#include <LayoutBox/Label.h>
+#include <LayoutBox/PublishedProperties.h>
+#include <LayoutBox/ScrollBox.h>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ public:
     TShade Kind = TShade::shLight;
     TOptions Options;
     TStringList Items;
-    TNotifyEvent OnNotify;
-    TTextEvent OnText;
+    TEventSlot<TNotifyEvent> OnNotify;
+    TEventSlot<TTextEvent> OnText;
     // Raises for 13, as a writer that loads something can.
     int Trap = 0;
 };

@@ -1,9 +1,9 @@
 #include "Page.h"
 
-#include "Exceptions.h"
-#include "FileSystem.h"
 #include "Files.h"
-#include "PublishedProperties.h"
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/FileSystem.h>
+#include <LayoutBox/PublishedProperties.h>
 
 #include <QApplication>
 #include <QWidget>

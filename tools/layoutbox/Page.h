@@ -3,7 +3,7 @@
 
 #include "Options.h"
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
 #include <memory>
 #include <string>

@@ -80,6 +80,9 @@ public:
     // A copy of the handler; empty when none is set.
     TFunction Get() const { return FNumber ? Table().At(FNumber) : TFunction(); }
     operator TFunction() const { return Get(); }
+    // Calls the handler through a copy, so that a handler that frees this slot's owner is safe.
+    // Raises std::bad_function_call when none is set.
+    R operator()(A... Args) const { return Get()(std::forward<A>(Args)...); }
     // The handler itself, or null; valid until a handler of this type is set or cleared.
     const TFunction* Target() const { return FNumber ? &Table().At(FNumber) : nullptr; }
 

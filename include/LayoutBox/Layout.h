@@ -40,6 +40,7 @@ using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& F
 class TLayoutLabel;
 class TLayoutPass;
 class TReadingOrder;
+struct TLayoutBoxState;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
 // and writer (tk::ReadComponentBinary and the like); call it once before reading a form that holds
@@ -86,9 +87,9 @@ public:
     void SetTopMargin(int Value); // ignored below 0
     int LineHeight() const { return FLineHeight; }
     void SetLineHeight(int Value); // ignored below the Height of the box's font
-    TWordClickEvent OnWordClick;
-    TIconClickEvent OnIconClick;
-    TFullBMPPathEvent FullBMPPathPrompt;
+    tk::TEventSlot<TWordClickEvent> OnWordClick;
+    tk::TEventSlot<TIconClickEvent> OnIconClick;
+    tk::TEventSlot<TFullBMPPathEvent> FullBMPPathPrompt;
     tk::TColor SelColor() const { return FSelColor; }
     void SetSelColor(tk::TColor Value) { FSelColor = Value; }
     tk::TColor NonSelColor() const { return FNonSelColor; }
@@ -197,25 +198,11 @@ private:
     friend class TPassPictures;
     // A builder's item of the given width goes at (X, Y); a wrapping pass may move it to the
     // start of the next row (and its cursor with it).
-    void FitItem(int& X, int& Y, int Width) {
-        if (FWrapPass)
-            FitWrapped(X, Y, Width);
-    }
+    inline void FitItem(int& X, int& Y, int Width); // defined in LayoutBoxState.h
     void FitWrapped(int& X, int& Y, int Width);
     // The width that rules, frames and tables span: the box's Width, or the client width that
     // a wrapping pass breaks its rows at.
     int PageWidth() const;
-    // The pass under way when it wraps its rows, or null.
-    TLayoutPass* FWrapPass = nullptr;
-    // Whether a page is laid out (BuildLayout ran, ClearLayout has not since), and the full
-    // client size it was wrapped for (width -1: not wrapped) and whether it fit in it without
-    // a vertical scroll bar.
-    bool FLaidOut = false;
-    int FWrappedWidth = -1;
-    int FWrappedHeight = -1;
-    bool FWrappedFits = false;
-    // Reflow is laying the same lines out again.
-    bool FReflowing = false;
     void LeaveGroup(tk::TControl* Child, int Group);
     // Whether any label of the group named by GroupText is shown.
     bool GroupShown(const std::string& GroupText) const;
@@ -223,9 +210,6 @@ private:
     // asks for it, within the pixel budget; outside both, decoded for the caller alone.
     // Raises EInvalidGraphic when the file reads as unreadable.
     tk::TBitmap LoadPicture(const std::string& FileName);
-    // The pictures of the pass or the form read under way, or null.
-    std::unique_ptr<tk::TPictureSet> FPictures;
-    int FPassDepth = 0;
     long long FPixelBudget = DefaultPixelBudget;
 
     // The items in reading order, made on first use and dropped when children change.
@@ -240,16 +224,8 @@ private:
     // The box is a stop of the Tab key while it holds an item that takes presses.
     void UpdateTabStop();
 
-    // The file each picture was loaded from; screen readers hear its name.
-    std::unordered_map<const tk::TControl*, std::string> FPictureNames;
-    std::unique_ptr<TReadingOrder> FOrder;
-    tk::TComponentRef<tk::TControl> FMark;
-    // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,
-    // until the next mouse press.
-    bool FShowMark = false;
-
-    // Word labels among the children by Tag, for every Tag but 0 (plain words).
-    std::unordered_map<int, std::vector<tk::TControl*>> FGroups;
+    // The page's bookkeeping beyond the published properties (private/LayoutBoxState.h).
+    std::unique_ptr<TLayoutBoxState> FState;
 
     std::unique_ptr<tk::TStringList> FLines;
     int FLeftMargin = 0;
