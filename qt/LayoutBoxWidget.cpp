@@ -1,8 +1,8 @@
 #include <LayoutBox/LayoutBoxWidget.h>
 
-#include <QDir>
+#include <LayoutBox/FileSystem.h>
+
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -107,12 +108,24 @@ void LayoutBoxWidget::setPictureResolver(std::function<QString(const QString&)> 
     };
 }
 
+std::string ResolvePictureName(const std::string& Directory, const std::string& Name) {
+    if (Name.empty())
+        return Name;
+    std::filesystem::path path(Name);
+    if (path.is_relative())
+        path = std::filesystem::path(Directory) / path;
+    if (!path.has_extension()) {
+        std::filesystem::path bmp = path;
+        bmp += ".bmp";
+        if (tk::FileExists(bmp.string()))
+            path = bmp;
+    }
+    return path.string();
+}
+
 void LayoutBoxWidget::setPictureDirectory(const QString& directory) {
-    setPictureResolver([dir = QDir(directory)](const QString& name) {
-        QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
-        if (QFileInfo(path).suffix().isEmpty() && QFileInfo::exists(path + QStringLiteral(".bmp")))
-            path += QStringLiteral(".bmp");
-        return path;
+    setPictureResolver([dir = directory.toStdString()](const QString& name) {
+        return QString::fromStdString(ResolvePictureName(dir, name.toStdString()));
     });
 }
 

@@ -62,21 +62,6 @@ void CheckProperties(const TToolOptions& Options) {
         WriteProperty(nullptr, name, value);
 }
 
-std::string ResolveBitmapName(const std::string& Base, const std::string& FileName) {
-    if (FileName.empty())
-        return FileName;
-    std::filesystem::path path(FileName);
-    if (path.is_relative())
-        path = std::filesystem::path(Base) / path;
-    if (!path.has_extension()) {
-        std::filesystem::path bmp = path;
-        bmp += ".bmp";
-        if (FileExists(bmp.string()))
-            path = bmp;
-    }
-    return path.string();
-}
-
 std::unique_ptr<TLayoutBox> LayOutPage(const TToolOptions& Options, const TStringList& Lines) {
     auto box = std::make_unique<TLayoutBox>(nullptr);
     box->SetFont(DemoFont());
