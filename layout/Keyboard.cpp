@@ -16,29 +16,6 @@ namespace layout {
 
 using namespace tk;
 
-TReadingOrder& TLayoutBox::Order() {
-    if (!FState->FOrder)
-        FState->FOrder = std::make_unique<TReadingOrder>(*this);
-    return *FState->FOrder;
-}
-
-void TLayoutBox::ChildrenChanged() {
-    if (FState->FOrder)
-        FState->FOrder.reset();
-}
-
-void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
-    TScrollBox::ChildBoundsChanged(Child, Old);
-    ChildrenChanged();
-}
-
-void TLayoutBox::ChildVisibleChanged(TControl* Child) {
-    if (FState->FOrder)
-        FState->FOrder->VisibilityChanged(Child);
-    if (AccessibilityActive())
-        NotifyAccessible(*this, Child, Child->Visible() ? aeShown : aeHidden);
-}
-
 bool TLayoutBox::TakesKeys(const TControl* Item) {
     return Item->Visible() && Item->Enabled() &&
            (dynamic_cast<const TLayoutLabel*>(Item) || dynamic_cast<const TLayoutIcon*>(Item));

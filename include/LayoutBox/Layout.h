@@ -167,15 +167,16 @@ public:
     int WheelScrollPixels() const override { return 3 * FLineHeight; }
 
 protected:
-    // The box keeps its labels of hidden-text groups by Tag, so that showing a group touches
-    // only its labels, not every word of the page.
+    // A child joining, leaving, moving, shown or hidden (Children.cpp): the box keeps its
+    // hidden-text groups, reading order and picture names up to date and tells screen readers.
     void ChildInserted(tk::TControl* Child) override;
     void ChildRemoved(tk::TControl* Child) override;
     void ChildrenRemoved(std::span<tk::TControl* const> Children) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
-    // Keyboard and focus mark (Keyboard.cpp).
     void ChildBoundsChanged(tk::TControl* Child, const tk::TRect* Old) override;
     void ChildVisibleChanged(tk::TControl* Child) override;
+    // Keyboard and focus mark (Keyboard.cpp): a press moves the mark, which is drawn over the
+    // page once the keyboard is in use.
     void ChildPressing(tk::TControl* Child) override;
     void PaintOverlay(tk::TCanvas& Canvas, const tk::TRect& ContentRect) override;
     bool KeyDown(int Key, tk::TShiftState Shift) override;
@@ -192,41 +193,41 @@ protected:
     tk::TControl* AccessibleFocus() override;
 
 private:
+    // The component's own classes reach the box's bookkeeping.
     friend class TLayoutIcon;
     friend class TLayoutLabel;
     friend class TLayoutPass;
     friend class TPassPictures;
-    // A builder's item of the given width goes at (X, Y); a wrapping pass may move it to the
-    // start of the next row (and its cursor with it).
-    inline void FitItem(int& X, int& Y, int Width); // defined in LayoutBoxState.h
+    // Where a builder's item of the given width goes; a wrapping pass may move it to the start
+    // of the next row (defined in private/LayoutBoxState.h).
+    inline void FitItem(int& X, int& Y, int Width);
     void FitWrapped(int& X, int& Y, int Width);
-    // The width that rules, frames and tables span: the box's Width, or the client width that
-    // a wrapping pass breaks its rows at.
+    // The width that rules, frames and tables span.
     int PageWidth() const;
+    // A word label of the group, measured and placed at (Left, Top) in Font but not yet on
+    // the box: every label of a page is made this way, whole before it joins.
+    TLayoutLabel* PrepareLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font,
+                               int Group);
+    // Group bookkeeping (Children.cpp).
     void LeaveGroup(tk::TControl* Child, int Group);
-    // Whether any label of the group named by GroupText is shown.
     bool GroupShown(const std::string& GroupText) const;
-    // A picture or glyph file, decoded once and shared within the pass or the form read that
-    // asks for it, within the pixel budget; outside both, decoded for the caller alone.
-    // Raises EInvalidGraphic when the file reads as unreadable.
+    // A picture or glyph file, decoded once per pass or form read within the pixel budget;
+    // raises EInvalidGraphic when the file reads as unreadable.
     tk::TBitmap LoadPicture(const std::string& FileName);
-    long long FPixelBudget = DefaultPixelBudget;
-
     // The items in reading order, made on first use and dropped when children change.
     TReadingOrder& Order();
     void ChildrenChanged();
-    // Words and icons: the items that take presses, and so the keyboard.
+    // Keyboard steps (Keyboard.cpp): words and icons take keys; the mark, the view, a press.
     static bool TakesKeys(const tk::TControl* Item);
     tk::TControl* FirstInView();
     void MoveMark(tk::TControl* Item);
     void ScrollIntoView(const tk::TControl* Item);
     void PressItem(tk::TControl* Item, tk::TShiftState Shift);
-    // The box is a stop of the Tab key while it holds an item that takes presses.
     void UpdateTabStop();
 
-    // The page's bookkeeping beyond the published properties (private/LayoutBoxState.h).
+    // Everything but the published properties (private/LayoutBoxState.h).
     std::unique_ptr<TLayoutBoxState> FState;
-
+    // The properties.
     std::unique_ptr<tk::TStringList> FLines;
     int FLeftMargin = 0;
     int FTopMargin = 0;
@@ -236,6 +237,7 @@ private:
     bool FSelectEnable = false;
     bool FClickEnable = false;
     bool FWordWrap = false;
+    long long FPixelBudget = DefaultPixelBudget;
 };
 
 // A word of the page: shows the word ("_" as spaces) in the style it was laid out in, toggles

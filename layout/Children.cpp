@@ -1,10 +1,13 @@
-// Hidden-text groups: the box keeps its word labels by Tag (every Tag but 0), so that showing
-// or hiding a group touches only its labels, not every word of the page. The index follows
-// the children as they join, leave or change their Tag.
+// A child joining and leaving the box, and what the box keeps about its children: the
+// hidden-text groups (word labels by Tag, every Tag but 0, so that showing or hiding a group
+// touches only its labels, not every word of the page), the reading order (dropped when
+// children change, made again on first use), screen readers told of children shown and
+// hidden, and the file names of pictures.
 
 #include <LayoutBox/Layout.h>
 
 #include "LayoutBoxState.h"
+#include "ReadingOrder.h"
 
 #include <LayoutBox/Conversions.h>
 
@@ -55,6 +58,29 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
         return;
     for (TControl* c : std::vector<TControl*>(it->second))
         flip(c);
+}
+
+TReadingOrder& TLayoutBox::Order() {
+    if (!FState->FOrder)
+        FState->FOrder = std::make_unique<TReadingOrder>(*this);
+    return *FState->FOrder;
+}
+
+void TLayoutBox::ChildrenChanged() {
+    if (FState->FOrder)
+        FState->FOrder.reset();
+}
+
+void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
+    TScrollBox::ChildBoundsChanged(Child, Old);
+    ChildrenChanged();
+}
+
+void TLayoutBox::ChildVisibleChanged(TControl* Child) {
+    if (FState->FOrder)
+        FState->FOrder->VisibilityChanged(Child);
+    if (AccessibilityActive())
+        NotifyAccessible(*this, Child, Child->Visible() ? aeShown : aeHidden);
 }
 
 void TLayoutBox::ChildInserted(TControl* Child) {
