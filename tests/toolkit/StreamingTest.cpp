@@ -480,8 +480,8 @@ TEST_F(Streaming, ReaderCreatesOwnsParentsAndBinds) {
     EXPECT_EQ(note->Text, "not a control");
 
     // Events call the root's methods, and are stored as their names again.
-    probe->OnNotify(probe);
-    probe->OnText(probe, "hello");
+    TNotifyEvent(probe->OnNotify)(probe);
+    TTextEvent(probe->OnText)(probe, "hello");
     EXPECT_EQ(form->Calls, (std::vector<std::string>{"Clicked Form1", "Texted hello Form1"}));
     EXPECT_EQ(WriteComponentText(*form), SampleForm);
 }
@@ -501,7 +501,7 @@ TEST_F(Streaming, HandlerSetInCodeIsStoredOnlyAsAPublishedMethod) {
     EXPECT_EQ(WriteComponentText(form).find("OnNotify"), std::string::npos);
     probe->OnNotify = MethodHandler<TNotifyEvent>(form, "clicked");
     EXPECT_NE(WriteComponentText(form).find("    OnNotify = Clicked\n"), std::string::npos);
-    probe->OnNotify(probe);
+    TNotifyEvent(probe->OnNotify)(probe);
     EXPECT_EQ(form.Calls.size(), 1u);
     EXPECT_THROW(MethodHandler<TNotifyEvent>(form, "Texted"), EInvalidOperation);
     EXPECT_THROW(MethodHandler<TNotifyEvent>(form, "Nothing"), EInvalidOperation);

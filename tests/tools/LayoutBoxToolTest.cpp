@@ -478,7 +478,7 @@ TEST(ToolBitmaps, RelativeNamesAreTakenUnderTheBaseAndGetBmpWhenThatFileExists) 
     const auto box = LayOutPage(options, TStringList());
     ASSERT_TRUE(box->FullBMPPathPrompt);
     std::string name = "sound";
-    box->FullBMPPathPrompt(box.get(), name);
+    layout::TFullBMPPathEvent(box->FullBMPPathPrompt)(box.get(), name);
     EXPECT_EQ(name, base + "/sound.bmp");
 }
 
