@@ -85,8 +85,9 @@ void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, in
     handler(this, Button, Shift, X, Y, textutil::CleanText(Caption(), 2));
 }
 
-TLayoutLabel* TLayoutBox::PrepareLabel(const std::string& Word, int Left, int Top,
-                                       const TFont& Font, int Group) {
+// Hidden from symbol interposition, so that AddWordLabel can fold it in under -fPIC.
+[[gnu::visibility("hidden")]] TLayoutLabel*
+TLayoutBox::PrepareLabel(const std::string& Word, int Left, int Top, const TFont& Font, int Group) {
     auto* label = new TLayoutLabel(*this);
     // The label is made whole before it joins the box, so that the box indexes and repaints
     // it once, where it ends up; the result is the same as setting it up on the box.
@@ -101,8 +102,10 @@ TLayoutLabel* TLayoutBox::PrepareLabel(const std::string& Word, int Left, int To
     return label;
 }
 
-int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const TFont& Font,
-                             int Group) {
+// A word of the page is the pass's hottest path: PrepareLabel and the label's constructor are
+// folded in here rather than called (docs/performance.md).
+[[gnu::flatten]] int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top,
+                                              const TFont& Font, int Group) {
     TLayoutLabel* label = PrepareLabel(Word, Left, Top, Font, Group);
     // Measured and not yet on the box: a wrapping pass may still send it to the next row.
     if (FState->FWrapPass) {
