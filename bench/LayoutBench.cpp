@@ -5,8 +5,8 @@
 #include "Document.h"
 #include "Peers.h"
 
-#include "Layout.h"
-#include "Toolkit.h"
+#include <LayoutBox/Layout.h>
+#include <LayoutBox/Toolkit.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

@@ -5,7 +5,7 @@ include(CMakePackageConfigHelpers)
 
 set(LAYOUTBOX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/LayoutBox)
 
-install(TARGETS textutil toolkit layout layoutbox_qt EXPORT LayoutBoxTargets
+install(TARGETS layoutbox_textutil layoutbox_toolkit layoutbox_layout layoutbox_qt EXPORT LayoutBoxTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 

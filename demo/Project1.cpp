@@ -1,6 +1,7 @@
 // The demo program. Started with --screenshot FILE it runs without a window: it presses "Set
 // text to LayoutBox", writes a picture of the form to FILE and ends.
 
+#include "SyntheticInput.h"
 #include "Unit1.h"
 
 #include <cstdio>

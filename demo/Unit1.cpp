@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
-#include "ComponentStreaming.h"
-#include "PublishedProperties.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/PublishedProperties.h>
 
 using namespace tk;
 using layout::TLayoutBox;

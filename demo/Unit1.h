@@ -3,8 +3,8 @@
 // as the resource TFORM1; the class adds the two button handlers.
 #pragma once
 
-#include "Layout.h"
-#include "Toolkit.h"
+#include <LayoutBox/Layout.h>
+#include <LayoutBox/Toolkit.h>
 
 #include <string_view>
 

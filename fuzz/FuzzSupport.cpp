@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // What every fuzz target shares: the windowing system, started once, headless.
 #pragma once
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
 #include <cstddef>
 #include <cstdint>

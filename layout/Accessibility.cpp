@@ -1,12 +1,14 @@
 // The box for screen readers: a document whose children are its shown items in reading order.
 // Nothing here runs until a client asks; the toolkit makes an item's accessible object then.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
+
+#include "LayoutBoxState.h"
 #include "ReadingOrder.h"
 
-#include "Bevel.h"
-#include "Image.h"
-#include "StringGrid.h"
+#include <LayoutBox/Bevel.h>
+#include <LayoutBox/Image.h>
+#include <LayoutBox/StringGrid.h>
 
 #include <filesystem>
 
@@ -38,7 +40,7 @@ void TLayoutBox::AccessiblePress(TControl* Item) {
 TAccessibleItem TLayoutBox::AccessibleDescribe(TControl* Item) {
     TAccessibleItem info;
     info.Focusable = TakesKeys(Item);
-    info.Focused = info.Focusable && Focused() && FMark.Get() == Item;
+    info.Focused = info.Focusable && Focused() && FState->FMark.Get() == Item;
     if (auto* label = dynamic_cast<TLayoutLabel*>(Item)) {
         info.Role = arStaticText;
         info.Name = label->ShownText();
@@ -56,8 +58,8 @@ TAccessibleItem TLayoutBox::AccessibleDescribe(TControl* Item) {
         }
     } else if (dynamic_cast<TImage*>(Item)) {
         info.Role = arGraphic;
-        auto it = FPictureNames.find(Item);
-        if (it != FPictureNames.end())
+        auto it = FState->FPictureNames.find(Item);
+        if (it != FState->FPictureNames.end())
             info.Name = std::filesystem::path(it->second).stem().string();
     } else if (dynamic_cast<TBevel*>(Item)) {
         info.Role = arSeparator;

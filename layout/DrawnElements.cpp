@@ -2,12 +2,14 @@
 // call. Every control made here is placed once and never moved: a rule or a
 // frame keeps the width that the box had when its tag was laid out.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
+
+#include "LayoutBoxState.h"
 #include "Saturate.h"
 
-#include "Bevel.h"
-#include "FileSystem.h"
-#include "Image.h"
+#include <LayoutBox/Bevel.h>
+#include <LayoutBox/FileSystem.h>
+#include <LayoutBox/Image.h>
 
 #include <exception>
 
@@ -52,7 +54,7 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y, int* Place
         if (FileExists(name)) {
             // A wrapping pass places the picture by its width, so it reads the file first;
             // a file that cannot be read still leaves the empty image, as below.
-            const bool wrapped = FWrapPass != nullptr;
+            const bool wrapped = FState->FWrapPass != nullptr;
             std::exception_ptr failure;
             TBitmap picture;
             if (wrapped) {
@@ -69,7 +71,7 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y, int* Place
             image->SetLeft(X);
             image->SetTop(Y);
             image->SetAutoSize(true);
-            FPictureNames[image] = name;
+            FState->FPictureNames[image] = name;
             // A file that is not a picture, or one past the page's pixel budget, raises here
             // and leaves the image on the box, empty and at its initial size, with no
             // placeholder.

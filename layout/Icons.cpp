@@ -1,10 +1,12 @@
 // Action icons and hidden text: the icon and the builders of the SOUND and HIDDEN tags.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
+
+#include "LayoutBoxState.h"
 #include "Saturate.h"
 
-#include "Conversions.h"
-#include "FileSystem.h"
+#include <LayoutBox/Conversions.h>
+#include <LayoutBox/FileSystem.h>
 
 namespace layout {
 
@@ -84,10 +86,8 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
     icon->SetupIcon(this, Icon_Hidden, IntToStr(Group));
 
     // Never selectable, whatever the box says: a press on it only hides it again.
-    auto* label = new TLayoutLabel(this);
-    label->SetupLabel(this, Text, FSelColor, FNonSelColor, false);
-    label->SetFont(Font);
-    label->SetTag(Group);
+    TLayoutLabel* label = PrepareLabel(Text, X, Y, Font, Group);
+    label->FSelectEnable = false;
     label->SetVisible(false);
     // The row keeps room for the text while it is hidden, so nothing moves when it shows; the
     // icon and its text go to the next row together.
@@ -95,8 +95,8 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
     FitItem(X, Y, width);
     icon->SetLeft(X);
     icon->SetTop(Y);
-    label->SetLeft(Advance(X, icon->Width() + 5LL));
-    label->SetTop(Y);
+    label->PresetBounds(Advance(X, icon->Width() + 5LL), Y, label->Width(), label->Height());
+    label->SetParent(this);
     return width;
 }
 

@@ -1,11 +1,12 @@
 // The box without a mouse: one Tab stop, a focus mark that the arrows move through the items in
 // reading order, Space and Enter as a press, Ctrl+A and Ctrl+C, and the text a copy takes.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
+
+#include "LayoutBoxState.h"
 #include "ReadingOrder.h"
 
-#include "Clipboard.h"
-#include "StringGrid.h"
+#include <LayoutBox/Clipboard.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,29 +15,6 @@
 namespace layout {
 
 using namespace tk;
-
-TReadingOrder& TLayoutBox::Order() {
-    if (!FOrder)
-        FOrder = std::make_unique<TReadingOrder>(*this);
-    return *FOrder;
-}
-
-void TLayoutBox::ChildrenChanged() {
-    if (FOrder)
-        FOrder.reset();
-}
-
-void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
-    TScrollBox::ChildBoundsChanged(Child, Old);
-    ChildrenChanged();
-}
-
-void TLayoutBox::ChildVisibleChanged(TControl* Child) {
-    if (FOrder)
-        FOrder->VisibilityChanged(Child);
-    if (AccessibilityActive())
-        NotifyAccessible(*this, Child, Child->Visible() ? aeShown : aeHidden);
-}
 
 bool TLayoutBox::TakesKeys(const TControl* Item) {
     return Item->Visible() && Item->Enabled() &&
@@ -75,18 +53,18 @@ TControl* TLayoutBox::FirstInView() {
 }
 
 TControl* TLayoutBox::FocusedItem() {
-    TControl* mark = FMark.Get();
+    TControl* mark = FState->FMark.Get();
     if (mark && mark->Parent() == this && TakesKeys(mark))
         return mark;
     mark = FirstInView();
-    FMark = TComponentRef<TControl>(mark);
+    FState->FMark = TComponentRef<TControl>(mark);
     return mark;
 }
 
 void TLayoutBox::MoveMark(TControl* Item) {
-    if (TControl* old = FMark.Get(); old && old->Parent() == this)
+    if (TControl* old = FState->FMark.Get(); old && old->Parent() == this)
         InvalidateRect(old->BoundsRect());
-    FMark = TComponentRef<TControl>(Item);
+    FState->FMark = TComponentRef<TControl>(Item);
     if (!Item)
         return;
     InvalidateRect(Item->BoundsRect());
@@ -114,7 +92,7 @@ void TLayoutBox::ScrollIntoView(const TControl* Item) {
 void TLayoutBox::ChildPressing(TControl* Child) {
     if (!TakesKeys(Child))
         return;
-    FShowMark = false;
+    FState->FShowMark = false;
     MoveMark(Child);
     if (!Focused())
         SetFocus();
@@ -122,17 +100,17 @@ void TLayoutBox::ChildPressing(TControl* Child) {
 
 void TLayoutBox::FocusChanged(bool Focused, bool ByKeyboard) {
     if (ByKeyboard)
-        FShowMark = true;
+        FState->FShowMark = true;
     if (Focused)
         MoveMark(FocusedItem());
-    else if (TControl* mark = FMark.Get(); mark && mark->Parent() == this)
+    else if (TControl* mark = FState->FMark.Get(); mark && mark->Parent() == this)
         InvalidateRect(mark->BoundsRect());
 }
 
 void TLayoutBox::PaintOverlay(TCanvas& Canvas, const TRect& ContentRect) {
-    if (!FShowMark || !Focused())
+    if (!FState->FShowMark || !Focused())
         return;
-    TControl* mark = FMark.Get();
+    TControl* mark = FState->FMark.Get();
     if (!mark || mark->Parent() != this || !TakesKeys(mark))
         return;
     const TRect r = mark->BoundsRect();
@@ -153,7 +131,7 @@ void TLayoutBox::PressItem(TControl* Item, TShiftState Shift) {
     if (!self)
         return;
     // A word that hid itself, or a new page, leaves the mark where the view is.
-    if (TControl* mark = FMark.Get(); !mark || !TakesKeys(mark))
+    if (TControl* mark = FState->FMark.Get(); !mark || !TakesKeys(mark))
         MoveMark(FirstInView());
 }
 
@@ -161,13 +139,90 @@ namespace {
 int CentreX(const TControl* C) {
     return C->Left() + C->Width() / 2;
 }
+
+bool IsMoveKey(int Key) {
+    return Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || Key == VK_HOME ||
+           Key == VK_END;
+}
+
+// Where an arrow, Home or End moves the mark, which stands at Here in reading order: the
+// position of the next item that takes keys that way, or -1 when there is none. KeyItem tells
+// whether the item at a position takes keys.
+template <typename TKeyItem>
+int MoveTarget(TReadingOrder& Order, const TControl* Mark, int Here, int Key, bool Ctrl,
+               TKeyItem KeyItem) {
+    const int n = Order.Count();
+    int target = -1;
+    switch (Key) {
+    case VK_LEFT:
+        for (int p = Here - 1; p >= 0 && target < 0; --p)
+            if (KeyItem(p))
+                target = p;
+        break;
+    case VK_RIGHT:
+        for (int p = Here + 1; p < n && target < 0; ++p)
+            if (KeyItem(p))
+                target = p;
+        break;
+    case VK_HOME:
+    case VK_END:
+        if (Ctrl) {
+            if (Key == VK_HOME)
+                for (int p = 0; p < n && target < 0; ++p)
+                    target = KeyItem(p) ? p : -1;
+            else
+                for (int p = n - 1; p >= 0 && target < 0; --p)
+                    target = KeyItem(p) ? p : -1;
+        } else {
+            // The row is the run of items with the mark's top.
+            const int top = Mark->Top();
+            const int dir = Key == VK_HOME ? -1 : 1;
+            target = Here;
+            for (int p = Here + dir; p >= 0 && p < n && Order.At(p)->Top() == top; p += dir)
+                if (KeyItem(p))
+                    target = p;
+        }
+        break;
+    case VK_UP:
+    case VK_DOWN: {
+        // The nearest row above or below that holds an item for the keyboard, and in it the
+        // item nearest in x.
+        const int dir = Key == VK_DOWN ? 1 : -1;
+        int p = Here + dir;
+        while (p >= 0 && p < n && (Order.At(p)->Top() == Mark->Top() || !KeyItem(p)))
+            p += dir;
+        if (p < 0 || p >= n)
+            break;
+        const int rowTop = Order.At(p)->Top();
+        const int x = CentreX(Mark);
+        long long bestDistance = LLONG_MAX;
+        for (; p >= 0 && p < n && Order.At(p)->Top() == rowTop; p += dir) {
+            if (!KeyItem(p))
+                continue;
+            const long long d = std::llabs(static_cast<long long>(CentreX(Order.At(p))) - x);
+            // Ties go to the item further left.
+            if (d < bestDistance || (d == bestDistance && dir < 0)) {
+                bestDistance = d;
+                target = p;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return target;
+}
 } // namespace
 
+// A key in the box, step by step: the mark shows from the first key on; then the commands
+// that need no mark (select all, copy, page keys); then a press on the marked item; then a
+// move of the mark.
 bool TLayoutBox::KeyDown(int Key, TShiftState Shift) {
     const bool ctrl = Shift.Contains(ssCtrl);
-    if (!FShowMark) {
-        FShowMark = true;
-        if (TControl* mark = FMark.Get(); mark && mark->Parent() == this)
+    if (!FState->FShowMark) {
+        FState->FShowMark = true;
+        if (TControl* mark = FState->FMark.Get(); mark && mark->Parent() == this)
             InvalidateRect(mark->BoundsRect());
     }
     if (ctrl && Key == 'A') {
@@ -186,129 +241,25 @@ bool TLayoutBox::KeyDown(int Key, TShiftState Shift) {
     }
     TControl* mark = FocusedItem();
     if (!mark)
-        return Key == VK_SPACE || Key == VK_RETURN || Key == VK_LEFT || Key == VK_RIGHT ||
-               Key == VK_UP || Key == VK_DOWN || Key == VK_HOME || Key == VK_END;
+        return Key == VK_SPACE || Key == VK_RETURN || IsMoveKey(Key);
     if (Key == VK_SPACE || Key == VK_RETURN) {
         ScrollIntoView(mark);
         PressItem(mark, Shift);
         return true;
     }
+    if (!IsMoveKey(Key))
+        return false;
 
     TReadingOrder& order = Order();
     const int n = order.Count();
-    const int here = order.PositionOf(mark);
-    auto keyItem = [&](int p) { return p >= 0 && p < n && TakesKeys(order.At(p)); };
-    int target = -1;
-    switch (Key) {
-    case VK_LEFT:
-        for (int p = here - 1; p >= 0 && target < 0; --p)
-            if (keyItem(p))
-                target = p;
-        break;
-    case VK_RIGHT:
-        for (int p = here + 1; p < n && target < 0; ++p)
-            if (keyItem(p))
-                target = p;
-        break;
-    case VK_HOME:
-    case VK_END:
-        if (ctrl) {
-            if (Key == VK_HOME)
-                for (int p = 0; p < n && target < 0; ++p)
-                    target = keyItem(p) ? p : -1;
-            else
-                for (int p = n - 1; p >= 0 && target < 0; --p)
-                    target = keyItem(p) ? p : -1;
-        } else {
-            // The row is the run of items with the mark's top.
-            const int top = mark->Top();
-            const int dir = Key == VK_HOME ? -1 : 1;
-            target = here;
-            for (int p = here + dir; p >= 0 && p < n && order.At(p)->Top() == top; p += dir)
-                if (keyItem(p))
-                    target = p;
-        }
-        break;
-    case VK_UP:
-    case VK_DOWN: {
-        // The nearest row above or below that holds an item for the keyboard, and in it the
-        // item nearest in x.
-        const int dir = Key == VK_DOWN ? 1 : -1;
-        int p = here + dir;
-        while (p >= 0 && p < n && (order.At(p)->Top() == mark->Top() || !keyItem(p)))
-            p += dir;
-        if (p < 0 || p >= n)
-            break;
-        const int rowTop = order.At(p)->Top();
-        const int x = CentreX(mark);
-        long long bestDistance = LLONG_MAX;
-        for (; p >= 0 && p < n && order.At(p)->Top() == rowTop; p += dir) {
-            if (!keyItem(p))
-                continue;
-            const long long d = std::llabs(static_cast<long long>(CentreX(order.At(p))) - x);
-            // Ties go to the item further left.
-            if (d < bestDistance || (d == bestDistance && dir < 0)) {
-                bestDistance = d;
-                target = p;
-            }
-        }
-        break;
-    }
-    default:
-        return false;
-    }
+    const int target = MoveTarget(order, mark, order.PositionOf(mark), Key, ctrl,
+                                  [&](int p) { return p >= 0 && p < n && TakesKeys(order.At(p)); });
     if (target >= 0) {
         TControl* item = order.At(target);
         ScrollIntoView(item);
         MoveMark(item);
     }
     return true;
-}
-
-void TLayoutBox::SelectAll() {
-    for (int i = 0; i < ControlCount(); ++i)
-        if (auto* label = dynamic_cast<TLayoutLabel*>(Controls(i)))
-            label->SetSelected(true);
-}
-
-std::string TLayoutBox::SelectedText() {
-    TReadingOrder& order = Order();
-    bool anySelected = false;
-    for (int p = 0; p < order.Count() && !anySelected; ++p)
-        if (auto* label = dynamic_cast<TLayoutLabel*>(order.At(p)))
-            anySelected = label->Visible() && label->Selected();
-    std::string text;
-    bool rowStarted = false, first = true;
-    int rowTop = 0;
-    auto put = [&](TControl* item, const std::string& piece, bool ownLines) {
-        if (!first && (ownLines || !rowStarted || item->Top() != rowTop))
-            text += '\n';
-        else if (!first)
-            text += ' ';
-        text += piece;
-        first = false;
-        rowStarted = !ownLines;
-        rowTop = item->Top();
-    };
-    for (int p = 0; p < order.Count(); ++p) {
-        TControl* item = order.At(p);
-        if (!item->Visible())
-            continue;
-        if (auto* label = dynamic_cast<TLayoutLabel*>(item)) {
-            if (!anySelected || label->Selected())
-                put(item, label->ShownText(), false);
-        } else if (auto* grid = dynamic_cast<TStringGrid*>(item); grid && !anySelected) {
-            std::string rows;
-            for (int r = 0; r < grid->RowCount(); ++r) {
-                if (r > 0)
-                    rows += '\n';
-                for (int c = 0; c < grid->ColCount(); ++c)
-                    rows += (c > 0 ? "\t" : "") + grid->Cells(c, r);
-            }
-            put(item, rows, true);
-        }
-    }
-    return text;
 }
 
 } // namespace layout

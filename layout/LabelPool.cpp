@@ -1,11 +1,26 @@
 #include "LabelPool.h"
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
 #include <algorithm>
 #include <new>
 
+// Under AddressSanitizer a slot on the free list and the untouched rest of a block are
+// poisoned, so that a label used after it was freed is reported as it would be on the heap.
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#endif
+
 namespace layout {
+
+// A word label is a pool slot of its own size; at 128 bytes a 60 KiB block holds 480 of them
+// (docs/performance.md, "Label pool").
+static_assert(sizeof(void*) != 8 || sizeof(TLayoutLabel) <= 128,
+              "TLayoutLabel outgrew its 128-byte slot on a 64-bit target");
 
 TSlotPool::TSlotPool(std::size_t SlotSize, std::size_t Alignment)
     : FSlotSize([&] {
@@ -18,6 +33,7 @@ void* TSlotPool::Allocate() {
     ++FLive;
     if (FFree) {
         TFreeSlot* slot = FFree;
+        ASAN_UNPOISON_MEMORY_REGION(slot, FSlotSize);
         FFree = slot->Next;
         return slot;
     }
@@ -30,14 +46,19 @@ void* TSlotPool::Allocate() {
             throw;
         }
         FUnused = FSlotsPerBlock;
+        ASAN_POISON_MEMORY_REGION(FBlocks.back().get(), FSlotSize * FSlotsPerBlock);
     }
     --FUnused;
-    return FBlocks.back().get() + FUnused * FSlotSize;
+    std::byte* slot = FBlocks.back().get() + FUnused * FSlotSize;
+    ASAN_UNPOISON_MEMORY_REGION(slot, FSlotSize);
+    return slot;
 }
 
 void TSlotPool::Free(void* Slot) noexcept {
     if (--FLive == 0) {
         // The last one: every block goes back at once.
+        for (const auto& block : FBlocks)
+            ASAN_UNPOISON_MEMORY_REGION(block.get(), FSlotSize * FSlotsPerBlock);
         FBlocks.clear();
         FFree = nullptr;
         FUnused = 0;
@@ -46,20 +67,8 @@ void TSlotPool::Free(void* Slot) noexcept {
     auto* slot = static_cast<TFreeSlot*>(Slot);
     slot->Next = FFree;
     FFree = slot;
+    ASAN_POISON_MEMORY_REGION(slot, FSlotSize);
 }
-
-// Under AddressSanitizer every label is a heap allocation of its own, so that a use after
-// free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define LAYOUTBOX_POOL_LABELS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LAYOUTBOX_POOL_LABELS 0
-#endif
-#endif
-#ifndef LAYOUTBOX_POOL_LABELS
-#define LAYOUTBOX_POOL_LABELS 1
-#endif
 
 namespace {
 TSlotPool& LabelPool() {
@@ -71,7 +80,7 @@ TSlotPool& LabelPool() {
 
 void* TLayoutLabel::operator new(std::size_t Size) {
     // A class derived from the label may be larger: it goes to the heap.
-    if (!LAYOUTBOX_POOL_LABELS || Size != sizeof(TLayoutLabel))
+    if (Size != sizeof(TLayoutLabel))
         return ::operator new(Size);
     return LabelPool().Allocate();
 }
@@ -79,7 +88,7 @@ void* TLayoutLabel::operator new(std::size_t Size) {
 void TLayoutLabel::operator delete(void* Pointer, std::size_t Size) noexcept {
     if (!Pointer)
         return;
-    if (!LAYOUTBOX_POOL_LABELS || Size != sizeof(TLayoutLabel)) {
+    if (Size != sizeof(TLayoutLabel)) {
         ::operator delete(Pointer);
         return;
     }

@@ -1,12 +1,14 @@
 // The layout box: its properties, and BuildLayout, which hands the lines to a pass
 // (LayoutPass.cpp).
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
+
+#include "LayoutBoxState.h"
 #include "LayoutPass.h"
 #include "ReadingOrder.h"
 
-#include "Component.h"
-#include "StringList.h"
+#include <LayoutBox/Component.h>
+#include <LayoutBox/StringList.h>
 
 #include <algorithm>
 #include <utility>
@@ -23,6 +25,7 @@ TLayoutBox::TLayoutBox(TComponent* AOwner) : TScrollBox(AOwner) {
     FNonSelColor = clBtnFace;
     FSelColor = clWhite;
     FLines = std::make_unique<TStringList>();
+    FState = std::make_unique<TLayoutBoxState>();
     RegisterAccessibleItems();
 }
 
@@ -56,13 +59,13 @@ void TLayoutBox::SetPixelBudget(long long Value) {
 class TPassPictures {
 public:
     explicit TPassPictures(TLayoutBox& Box)
-        : FBox(Box),
-          FOuter(std::exchange(Box.FPictures, std::make_unique<TPictureSet>(Box.FPixelBudget))) {
-        ++FBox.FPassDepth;
+        : FBox(Box), FOuter(std::exchange(Box.FState->FPictures,
+                                          std::make_unique<TPictureSet>(Box.FPixelBudget))) {
+        ++FBox.FState->FPassDepth;
     }
     ~TPassPictures() {
-        --FBox.FPassDepth;
-        FBox.FPictures = std::move(FOuter);
+        --FBox.FState->FPassDepth;
+        FBox.FState->FPictures = std::move(FOuter);
     }
     TPassPictures(const TPassPictures&) = delete;
     TPassPictures& operator=(const TPassPictures&) = delete;
@@ -73,21 +76,21 @@ private:
 };
 
 TBitmap TLayoutBox::LoadPicture(const std::string& FileName) {
-    if (FPassDepth == 0 && !Loading())
-        FPictures.reset(); // what a form read that failed before its end left behind
-    if (FPictures)
-        return FPictures->Load(FileName);
+    if (FState->FPassDepth == 0 && !Loading())
+        FState->FPictures.reset(); // what a form read that failed before its end left behind
+    if (FState->FPictures)
+        return FState->FPictures->Load(FileName);
     if (Loading()) {
-        FPictures = std::make_unique<TPictureSet>(FPixelBudget);
-        return FPictures->Load(FileName);
+        FState->FPictures = std::make_unique<TPictureSet>(FPixelBudget);
+        return FState->FPictures->Load(FileName);
     }
     return TPictureSet(FPixelBudget).Load(FileName);
 }
 
 void TLayoutBox::Loaded() {
     TScrollBox::Loaded();
-    if (FPassDepth == 0)
-        FPictures.reset();
+    if (FState->FPassDepth == 0)
+        FState->FPictures.reset();
 }
 
 void TLayoutBox::SetSelectEnable(bool Value) {
@@ -97,8 +100,8 @@ void TLayoutBox::SetSelectEnable(bool Value) {
 }
 
 void TLayoutBox::ClearLayout() {
-    FLaidOut = false;
-    FWrappedWidth = -1;
+    FState->FLaidOut = false;
+    FState->FWrappedWidth = -1;
     FreeControls();
     UpdateTabStop();
 }
@@ -106,9 +109,9 @@ void TLayoutBox::ClearLayout() {
 void TLayoutBox::BuildLayout() {
     // A page too tall for the box is as tall or taller at a width and height no larger: rows
     // that break earlier are never fewer. Reflow then goes beside the bar at once.
-    const bool tallBefore = FReflowing && FWrappedWidth >= 0 && !FWrappedFits &&
-                            FullClientWidth() <= FWrappedWidth &&
-                            FullClientHeight() <= FWrappedHeight;
+    const bool tallBefore = FState->FReflowing && FState->FWrappedWidth >= 0 &&
+                            !FState->FWrappedFits && FullClientWidth() <= FState->FWrappedWidth &&
+                            FullClientHeight() <= FState->FWrappedHeight;
     // The page is repainted once, when it is whole.
     HoldPaint();
     struct TRelease {
@@ -138,11 +141,11 @@ void TLayoutBox::BuildLayout() {
             pass.WrapAt(width - VertScrollBarWidth());
             pass.Run(*FLines);
         }
-        FWrappedWidth = width;
-        FWrappedHeight = height;
-        FWrappedFits = fits;
+        FState->FWrappedWidth = width;
+        FState->FWrappedHeight = height;
+        FState->FWrappedFits = fits;
     }
-    FLaidOut = true;
+    FState->FLaidOut = true;
     UpdateTabStop();
     // The mark's item is gone: it goes to the first item in view, shown at once when the box
     // has the focus.

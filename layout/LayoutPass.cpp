@@ -18,9 +18,10 @@
 //     the pass goes                   canvases and an open table's rows with it
 
 #include "LayoutPass.h"
+#include "LayoutBoxState.h"
 
-#include "StringList.h"
-#include "TextUtil.h"
+#include <LayoutBox/StringList.h>
+#include <LayoutBox/TextUtil.h>
 
 #include <algorithm>
 #include <bit>
@@ -33,7 +34,6 @@ namespace layout {
 using namespace tk;
 
 TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box) {
-    S.Box = &Box;
     S.TextCanvas = std::make_unique<TControlCanvas>(&Box);
     S.BaseCanvas = std::make_unique<TControlCanvas>(&Box);
     S.BaseCanvas->Font().Assign(Box.Font());
@@ -43,11 +43,11 @@ TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box) {
     S.CursorX = Advance(Box.LeftMargin(), 0);
     S.CurLineHeight = Box.LineHeight();
     // A pass started from a handler inside a wrapping pass wraps only if it is told to.
-    FOuterWrap = std::exchange(Box.FWrapPass, nullptr);
+    FOuterWrap = std::exchange(Box.FState->FWrapPass, nullptr);
 }
 
 TLayoutPass::~TLayoutPass() {
-    FBox.FWrapPass = FOuterWrap;
+    FBox.FState->FWrapPass = FOuterWrap;
 }
 
 void TLayoutPass::WrapAt(int Width, int HeightLimit, int HorzBarHeight) {
@@ -55,7 +55,7 @@ void TLayoutPass::WrapAt(int Width, int HeightLimit, int HorzBarHeight) {
     FHeightLimit = HeightLimit;
     FHorzBarHeight = HorzBarHeight;
     FChecked = FBox.ControlCount();
-    FBox.FWrapPass = this;
+    FBox.FState->FWrapPass = this;
 }
 
 bool TLayoutPass::Run(const TStringList& Lines) {
@@ -219,11 +219,11 @@ bool TLayoutPass::CaptureTableRow(const std::string& Line) {
 }
 
 void TLayoutBox::FitWrapped(int& X, int& Y, int Width) {
-    FWrapPass->Fit(X, Y, Width);
+    FState->FWrapPass->Fit(X, Y, Width);
 }
 
 int TLayoutBox::PageWidth() const {
-    return FWrapPass ? FWrapPass->PageWidth() : Width();
+    return FState->FWrapPass ? FState->FWrapPass->PageWidth() : Width();
 }
 
 void TLayoutPass::Notify(TLayoutStep Step, int Index) {

@@ -1,9 +1,9 @@
 // The published properties of the component's classes, in declaration order, which is also
 // the order in which a stored form lists and loads them.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
-#include "PublishedProperties.h"
+#include <LayoutBox/PublishedProperties.h>
 
 namespace layout {
 

@@ -2,9 +2,11 @@
 // gives the reader back what they had: selected words, shown hidden texts, the focus mark and
 // the first item in view.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
-#include "Image.h"
+#include "LayoutBoxState.h"
+
+#include <LayoutBox/Image.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,76 +68,117 @@ struct TKeptState {
     bool Visible;
 };
 
+// What a child shows, as the next page is compared with. A class is told by its type_info:
+// most children are words, and a dynamic_cast for each would cost more than the rest of the
+// comparison.
+void DigestChild(TPageDigest& Digest, const TLayoutBoxState& State, TControl* C,
+                 const std::type_info& Class) {
+    if (Is<TLayoutLabel>(Class)) {
+        Digest.Add(Class, C->Caption());
+    } else if (Is<TLayoutIcon>(Class)) {
+        Digest.Add(Class, static_cast<TLayoutIcon*>(C)->FileName());
+    } else if (Is<TImage>(Class)) {
+        auto it = State.FPictureNames.find(C);
+        Digest.Add(Class, it != State.FPictureNames.end() ? it->second : std::string_view());
+    } else {
+        Digest.Add(Class, C->Caption());
+    }
+}
+
+// The page as the reader has it. A new page shows every child but hidden texts (Tag above 0)
+// and selects nothing: only the children that differ from that are kept.
+struct TReaderPage {
+    int Count = 0;
+    std::uint64_t Digest = 0;
+    std::vector<TKeptState> Kept;
+    int MarkIndex = -1;
+    int FirstIndex = -1;
+    int FirstOffset = 0; // the first item in view, from the top of the view
+    int ScrollX = 0;
+};
+
+TReaderPage ReadPage(TLayoutBox& Box, const TLayoutBoxState& State, const TControl* Mark,
+                     const TControl* First) {
+    TReaderPage page;
+    TPageDigest digest;
+    page.FirstOffset = First ? First->Top() - Box.ScrollOffsetY() : 0;
+    page.Count = Box.ControlCount();
+    for (int i = 0; i < page.Count; ++i) {
+        TControl* c = Box.Controls(i);
+        const std::type_info& cls = typeid(*c);
+        DigestChild(digest, State, c, cls);
+        const bool selected = Is<TLayoutLabel>(cls) && static_cast<TLayoutLabel*>(c)->Selected();
+        if (selected || c->Visible() != (c->Tag() == 0))
+            page.Kept.push_back({i, selected, c->Visible()});
+        if (c == Mark)
+            page.MarkIndex = i;
+        if (c == First)
+            page.FirstIndex = i;
+    }
+    page.Digest = digest.Value();
+    page.ScrollX = Box.ScrollOffsetX();
+    return page;
+}
+
+// Whether the box now holds the children that Page was read from.
+bool SamePage(TLayoutBox& Box, const TLayoutBoxState& State, const TReaderPage& Page) {
+    if (Box.ControlCount() != Page.Count)
+        return false;
+    TPageDigest digest;
+    for (int i = 0; i < Page.Count; ++i) {
+        TControl* c = Box.Controls(i);
+        DigestChild(digest, State, c, typeid(*c));
+    }
+    return digest.Value() == Page.Digest;
+}
+
+void GiveBackStates(TLayoutBox& Box, const std::vector<TKeptState>& Kept) {
+    for (const TKeptState& k : Kept) {
+        TControl* c = Box.Controls(k.Index);
+        if (k.Selected)
+            static_cast<TLayoutLabel*>(c)->SetSelected(true);
+        if (c->Visible() != k.Visible)
+            c->SetVisible(k.Visible);
+    }
+}
+
 } // namespace
 
 void TLayoutBox::ClientResized() {
     TScrollBox::ClientResized();
-    if (FWordWrap && FLaidOut)
+    if (FWordWrap && FState->FLaidOut)
         PostClientSizeSettled();
 }
 
 void TLayoutBox::ClientSizeSettled() {
-    if (!FWordWrap || !FLaidOut)
+    if (!FWordWrap || !FState->FLaidOut)
         return;
     const int width = FullClientWidth();
     const int height = FullClientHeight();
-    if (width == FWrappedWidth && height == FWrappedHeight)
+    if (width == FState->FWrappedWidth && height == FState->FWrappedHeight)
         return;
-    bool again = width != FWrappedWidth;
+    bool again = width != FState->FWrappedWidth;
     if (!again) {
         // Only the height changed: the page is laid out again when that brings or takes away
         // the vertical scroll bar.
         const int bottom = VertScrollBar().Range();
-        again = FWrappedFits ? bottom > height : bottom <= height;
+        again = FState->FWrappedFits ? bottom > height : bottom <= height;
     }
     if (again) {
         Reflow();
     } else {
-        FWrappedHeight = height;
+        FState->FWrappedHeight = height;
     }
 }
 
+// Reflow in four steps: read the reader's page, lay the lines out again, check that the new
+// page has the same children, and give the reader's states, mark and place back.
 bool TLayoutBox::Reflow() {
-    if (!FLaidOut)
+    if (!FState->FLaidOut)
         return true;
-    // What a child shows, as the next page is compared with. A class is told by its
-    // type_info: most children are words, and a dynamic_cast for each would cost more than
-    // the rest of the comparison.
-    auto digest = [this](TPageDigest& Digest, TControl* c, const std::type_info& Class) {
-        if (Is<TLayoutLabel>(Class)) {
-            Digest.Add(Class, c->Caption());
-        } else if (Is<TLayoutIcon>(Class)) {
-            Digest.Add(Class, static_cast<TLayoutIcon*>(c)->FileName());
-        } else if (Is<TImage>(Class)) {
-            auto it = FPictureNames.find(c);
-            Digest.Add(Class, it != FPictureNames.end() ? it->second : std::string_view());
-        } else {
-            Digest.Add(Class, c->Caption());
-        }
-    };
-
-    // The page as the reader has it. A new page shows every child but hidden texts (Tag above
-    // 0) and selects nothing: only the children that differ from that are kept.
-    TPageDigest before;
-    std::vector<TKeptState> kept;
-    TControl* mark = FMark.Get();
-    TControl* first = FirstInView();
-    int markIndex = -1, firstIndex = -1;
-    const int firstOffset = first ? first->Top() - ScrollOffsetY() : 0;
-    const int count = ControlCount();
-    for (int i = 0; i < count; ++i) {
-        TControl* c = Controls(i);
-        const std::type_info& cls = typeid(*c);
-        digest(before, c, cls);
-        const bool selected = Is<TLayoutLabel>(cls) && static_cast<TLayoutLabel*>(c)->Selected();
-        if (selected || c->Visible() != (c->Tag() == 0))
-            kept.push_back({i, selected, c->Visible()});
-        if (c == mark)
-            markIndex = i;
-        if (c == first)
-            firstIndex = i;
-    }
-    const int scrollX = ScrollOffsetX();
+    const TControl* mark = FState->FMark.Get();
+    const TControl* first = FirstInView();
+    const TReaderPage page = ReadPage(*this, *FState, mark, first);
 
     // Giving the selection back is no change of it. A handler that the pass's own handlers
     // put in place stays.
@@ -144,46 +187,31 @@ bool TLayoutBox::Reflow() {
         if (!OnSelectionChange)
             OnSelectionChange = handler;
     };
-    FReflowing = true;
+    FState->FReflowing = true;
     try {
         BuildLayout();
     } catch (...) {
-        FReflowing = false;
+        FState->FReflowing = false;
         handBack();
         throw;
     }
-    FReflowing = false;
+    FState->FReflowing = false;
 
-    bool same = ControlCount() == count;
-    if (same) {
-        TPageDigest after;
-        for (int i = 0; i < count; ++i) {
-            TControl* c = Controls(i);
-            digest(after, c, typeid(*c));
-        }
-        same = after.Value() == before.Value();
-    }
-    if (!same) {
+    if (!SamePage(*this, *FState, page)) {
         handBack();
         // The handler may free the box: it runs from a copy, and nothing is touched after it.
         if (handler)
             handler(nullptr);
         return false;
     }
-    for (const TKeptState& k : kept) {
-        TControl* c = Controls(k.Index);
-        if (k.Selected)
-            static_cast<TLayoutLabel*>(c)->SetSelected(true);
-        if (c->Visible() != k.Visible)
-            c->SetVisible(k.Visible);
-    }
+    GiveBackStates(*this, page.Kept);
     handBack();
-    if (markIndex >= 0)
-        MoveMark(Controls(markIndex));
-    if (firstIndex >= 0) {
-        const int y = std::max(0, Controls(firstIndex)->Top() - firstOffset);
-        if (y != ScrollOffsetY() || scrollX != ScrollOffsetX())
-            ScrollTo(scrollX, y);
+    if (page.MarkIndex >= 0)
+        MoveMark(Controls(page.MarkIndex));
+    if (page.FirstIndex >= 0) {
+        const int y = std::max(0, Controls(page.FirstIndex)->Top() - page.FirstOffset);
+        if (y != ScrollOffsetY() || page.ScrollX != ScrollOffsetX())
+            ScrollTo(page.ScrollX, y);
     }
     return true;
 }

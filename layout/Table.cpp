@@ -6,14 +6,14 @@
 //   {fontsize=14}                 not a row: laid out as usual, so it styles the grid
 //   {STOPTABLE}                   AddTable -> a grid at the left margin; CursorY below it
 
-#include "Layout.h"
 #include "Saturate.h"
+#include <LayoutBox/Layout.h>
 
-#include "StringList.h"
+#include <LayoutBox/StringList.h>
 
-#include "Exceptions.h"
-#include "StringGrid.h"
-#include "TextUtil.h"
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/StringGrid.h>
+#include <LayoutBox/TextUtil.h>
 
 #include <algorithm>
 #include <climits>

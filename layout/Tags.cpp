@@ -4,10 +4,10 @@
 
 #include "LayoutPass.h"
 
-#include "ColorNames.h"
-#include "Conversions.h"
-#include "StringList.h"
-#include "TextUtil.h"
+#include <LayoutBox/ColorNames.h>
+#include <LayoutBox/Conversions.h>
+#include <LayoutBox/StringList.h>
+#include <LayoutBox/TextUtil.h>
 
 #include <cstdint>
 #include <string_view>

@@ -1,8 +1,10 @@
 // The word label and its builder.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
-#include "TextUtil.h"
+#include "LayoutBoxState.h"
+
+#include <LayoutBox/TextUtil.h>
 
 #include <algorithm>
 
@@ -83,28 +85,35 @@ void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, in
     handler(this, Button, Shift, X, Y, textutil::CleanText(Caption(), 2));
 }
 
-int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const TFont& Font,
-                             int Group) {
+// Hidden from symbol interposition, so that AddWordLabel can fold it in under -fPIC.
+[[gnu::visibility("hidden")]] TLayoutLabel*
+TLayoutBox::PrepareLabel(const std::string& Word, int Left, int Top, const TFont& Font, int Group) {
     auto* label = new TLayoutLabel(*this);
     // The label is made whole before it joins the box, so that the box indexes and repaints
     // it once, where it ends up; the result is the same as setting it up on the box.
     if (!textutil::HasChar(Word, '_')) {
         label->Prepare(Font, Word, Left, Top);
     } else {
-        std::string caption = Word;
-        std::replace(caption.begin(), caption.end(), '_', ' ');
-        label->Prepare(Font, caption, Left, Top);
+        label->Prepare(Font, textutil::ReplaceChar(Word, '_', ' '), Left, Top);
     }
+    label->SetColor(FNonSelColor);
+    label->SetTransparent(true);
+    label->SetTag(Group);
+    return label;
+}
+
+// A word of the page is the pass's hottest path: PrepareLabel and the label's constructor are
+// folded in here rather than called (docs/performance.md).
+[[gnu::flatten]] int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top,
+                                              const TFont& Font, int Group) {
+    TLayoutLabel* label = PrepareLabel(Word, Left, Top, Font, Group);
     // Measured and not yet on the box: a wrapping pass may still send it to the next row.
-    if (FWrapPass) {
+    if (FState->FWrapPass) {
         int x = Left, y = Top;
         FitWrapped(x, y, label->Width());
         if (x != Left || y != Top)
             label->PresetBounds(x, y, label->Width(), label->Height());
     }
-    label->SetColor(FNonSelColor);
-    label->SetTransparent(true);
-    label->SetTag(Group);
     label->SetParent(this);
     return label->Width();
 }

@@ -1,8 +1,8 @@
-#include "LayoutBoxWidget.h"
+#include <LayoutBox/LayoutBoxWidget.h>
 
-#include <QDir>
+#include <LayoutBox/FileSystem.h>
+
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -107,12 +108,24 @@ void LayoutBoxWidget::setPictureResolver(std::function<QString(const QString&)> 
     };
 }
 
+std::string ResolvePictureName(const std::string& Directory, const std::string& Name) {
+    if (Name.empty())
+        return Name;
+    std::filesystem::path path(Name);
+    if (path.is_relative())
+        path = std::filesystem::path(Directory) / path;
+    if (!path.has_extension()) {
+        std::filesystem::path bmp = path;
+        bmp += ".bmp";
+        if (tk::FileExists(bmp.string()))
+            path = bmp;
+    }
+    return path.string();
+}
+
 void LayoutBoxWidget::setPictureDirectory(const QString& directory) {
-    setPictureResolver([dir = QDir(directory)](const QString& name) {
-        QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
-        if (QFileInfo(path).suffix().isEmpty() && QFileInfo::exists(path + QStringLiteral(".bmp")))
-            path += QStringLiteral(".bmp");
-        return path;
+    setPictureResolver([dir = directory.toStdString()](const QString& name) {
+        return QString::fromStdString(ResolvePictureName(dir, name.toStdString()));
     });
 }
 
@@ -217,43 +230,11 @@ void LayoutBoxWidget::layOut() {
 
 void LayoutBoxWidget::relayOutKeepingState() {
     fitBox();
-    if (m_box->WordWrap()) {
-        m_box->Reflow();
-        m_laidOutWidth = width();
-        updateGeometry();
-        return;
-    }
-    // The same lines in the same font make the same controls in the same order; only the
-    // widths of rules, frames and tables change with the box's width.
-    struct TState {
-        bool Selected, Visible;
-    };
-    std::vector<TState> before;
-    before.reserve(m_box->ControlCount());
-    for (int i = 0; i < m_box->ControlCount(); ++i) {
-        tk::TControl* c = m_box->Controls(i);
-        auto* label = dynamic_cast<TLayoutLabel*>(c);
-        before.push_back({label && label->Selected(), c->Visible()});
-    }
-    const auto handler = std::exchange(m_box->OnSelectionChange, nullptr);
-    m_box->BuildLayout();
+    // The box lays the same lines out again at the new width or in the new font and gives the
+    // reader's page back: selection, shown hidden texts, focus mark, first item in view.
+    m_box->Reflow();
     m_laidOutWidth = width();
-    bool lost = false;
-    if (m_box->ControlCount() == static_cast<int>(before.size())) {
-        for (int i = 0; i < m_box->ControlCount(); ++i) {
-            tk::TControl* c = m_box->Controls(i);
-            if (auto* label = dynamic_cast<TLayoutLabel*>(c); label && before[i].Selected)
-                label->SetSelected(true);
-            c->SetVisible(before[i].Visible);
-        }
-    } else {
-        lost =
-            std::any_of(before.begin(), before.end(), [](const TState& s) { return s.Selected; });
-    }
-    m_box->OnSelectionChange = handler;
     updateGeometry();
-    if (lost)
-        Q_EMIT selectionChanged();
 }
 
 } // namespace layout

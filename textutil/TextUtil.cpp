@@ -1,4 +1,4 @@
-#include "TextUtil.h"
+#include <LayoutBox/TextUtil.h>
 
 #include <algorithm>
 #include <cstddef>

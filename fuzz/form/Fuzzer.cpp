@@ -5,9 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "ComponentStreaming.h"
-#include "PublishedProperties.h"
-#include "Toolkit.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/PublishedProperties.h>
+#include <LayoutBox/Toolkit.h>
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
 
 #include <QWidget>
 

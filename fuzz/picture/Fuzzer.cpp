@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
 
 #include <QWidget>
 

@@ -3,9 +3,9 @@
 
 #include "Unit1.h"
 
-#include "ComponentStreaming.h"
-#include "FormTree.h"
-#include "PublishedProperties.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/FormTree.h>
+#include <LayoutBox/PublishedProperties.h>
 
 #include <QApplication>
 #include <QTest>

@@ -33,10 +33,13 @@ if(SANITIZE)
                       "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
 endif()
 
-# Configures, builds and runs the outside program in WORK_DIR/NAME.
+# Configures, builds and runs the outside program in WORK_DIR/NAME. With KEEP_BUILD the folder
+# of an earlier route is configured again rather than started afresh.
 function(build_consumer name)
     set(build ${WORK_DIR}/${name})
-    file(REMOVE_RECURSE ${build})
+    if(NOT KEEP_BUILD)
+        file(REMOVE_RECURSE ${build})
+    endif()
     step("configure the outside program (${name})" ${CMAKE_COMMAND} -S ${consumer} -B ${build}
          ${flags} ${ARGN})
     step("build the outside program (${name})" ${CMAKE_COMMAND} --build ${build} --parallel 2)
@@ -57,9 +60,10 @@ function(expect_files root)
     if(NOT top STREQUAL "${root}/include/LayoutBox")
         message(FATAL_ERROR "include/ holds more than LayoutBox/: ${top}")
     endif()
-    foreach(private QtBridge.h HostWidgets.h ControlIndex.h)
+    foreach(private QtBridge.h HostWidgets.h ControlIndex.h LayoutPass.h LabelPool.h
+            LayoutBoxState.h ReadingOrder.h SyntheticInput.h)
         if(EXISTS ${root}/include/LayoutBox/${private})
-            message(FATAL_ERROR "a private toolkit header was installed: ${private}")
+            message(FATAL_ERROR "a private header or test helper was installed: ${private}")
         endif()
     endforeach()
 endfunction()
@@ -71,9 +75,13 @@ if(ROUTE STREQUAL "install")
 elseif(ROUTE STREQUAL "find_package")
     build_consumer(find_package -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${PREFIX})
 elseif(ROUTE STREQUAL "add_subdirectory" OR ROUTE STREQUAL "FetchContent")
-    # The library is built again inside the program's build: unoptimised, the quickest. The
-    # sanitizers, when on, come from the flags above.
-    build_consumer(${ROUTE} -DLAYOUTBOX_ROUTE=${ROUTE} -DLAYOUTBOX_SOURCE_DIR=${SOURCE_DIR}
+    # The library is built again inside the program's build: unoptimised, the quickest. Both
+    # routes put it in the same binary folder with the same commands, so FetchContent, run in
+    # the folder that add_subdirectory left, reconfigures and finds the objects up to date.
+    if(ROUTE STREQUAL "FetchContent")
+        set(KEEP_BUILD ON)
+    endif()
+    build_consumer(source-tree -DLAYOUTBOX_ROUTE=${ROUTE} -DLAYOUTBOX_SOURCE_DIR=${SOURCE_DIR}
                    -DCMAKE_BUILD_TYPE=)
 elseif(ROUTE STREQUAL "deb")
     set(packages ${WORK_DIR}/packages)

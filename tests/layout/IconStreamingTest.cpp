@@ -3,8 +3,8 @@
 
 #include "LayoutFixture.h"
 
-#include "ComponentStreaming.h"
-#include "PublishedProperties.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/PublishedProperties.h>
 
 #include <QFile>
 #include <QImage>

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "Evidence.h"
-#include "Layout.h"
-#include "Toolkit.h"
+#include <LayoutBox/Layout.h>
+#include <LayoutBox/Toolkit.h>
+
+#include "QtBridge.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,8 +3,8 @@
 
 #include "LayoutFixture.h"
 
-#include "ComponentStreaming.h"
-#include "PublishedProperties.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/PublishedProperties.h>
 
 #include <sstream>
 
@@ -203,10 +203,10 @@ TEST_F(LayoutStreaming, EveryPropertyChangedRoundTripsExactly) {
 
     // The events call the methods of the form that was read, not of the one written.
     ASSERT_TRUE(read->OnWordClick && read->OnIconClick && read->FullBMPPathPrompt);
-    read->OnWordClick(read, mbLeft, {}, 1, 2, "New York");
-    read->OnIconClick(read, layout::Icon_Sound, "ding.wav");
+    TWordClickEvent(read->OnWordClick)(read, mbLeft, {}, 1, 2, "New York");
+    TIconClickEvent(read->OnIconClick)(read, layout::Icon_Sound, "ding.wav");
     std::string file = "sound";
-    read->FullBMPPathPrompt(read, file);
+    TFullBMPPathEvent(read->FullBMPPathPrompt)(read, file);
     EXPECT_EQ(back->Calls, (std::vector<std::string>{"word New York", "icon ding.wav"}));
     EXPECT_EQ(file, "/bitmaps/sound");
     EXPECT_TRUE(form.Calls.empty());
@@ -334,7 +334,7 @@ struct Host {
         EXPECT_EQ(State(), Before);
         auto* own = static_cast<TLayoutBox*>(Form.Components(0));
         ASSERT_TRUE(own->OnWordClick);
-        own->OnWordClick(own, mbLeft, {}, 0, 0, "");
+        TWordClickEvent(own->OnWordClick)(own, mbLeft, {}, 0, 0, "");
         EXPECT_EQ(Clicks, 1);
         Clicks = 0;
     }

@@ -3,7 +3,7 @@
 
 #include "Evidence.h"
 #include "LayoutFixture.h"
-#include "TextUtil.h"
+#include <LayoutBox/TextUtil.h>
 
 #include <QAbstractScrollArea>
 #include <QImage>

@@ -198,5 +198,34 @@ TEST_F(WordLabel, HandlerExceptionGoesToTheApplication) {
     EXPECT_TRUE(Labels()[0]->Selected()) << "the toggle came before the handler";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LAYOUTBOX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAYOUTBOX_TEST_ASAN 1
+#endif
+#endif
+
+// Word labels come from a pool of slots; a freed one is poisoned, so that reading it is
+// reported as a use after free would be, while the rest of its block lives on.
+TEST_F(WordLabel, FreedPooledLabelIsReportedWhenTouched) {
+#ifndef LAYOUTBOX_TEST_ASAN
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Build({"first second third"});
+    ASSERT_EQ(Labels().size(), 3u);
+    TLayoutLabel* freed = Labels()[1];
+    delete freed;
+    ASSERT_EQ(Labels().size(), 2u) << "the others stay, and so does their block";
+    EXPECT_DEATH(
+        {
+            const volatile unsigned char* bytes = reinterpret_cast<unsigned char*>(freed);
+            (void)bytes[sizeof(TLayoutLabel) / 2];
+        },
+        "AddressSanitizer: use-after-poison");
+#endif
+}
+
 } // namespace
 } // namespace layouttest

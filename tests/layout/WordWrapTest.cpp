@@ -3,7 +3,7 @@
 
 #include "LayoutFixture.h"
 
-#include "ComponentStreaming.h"
+#include <LayoutBox/ComponentStreaming.h>
 
 #include <algorithm>
 #include <fstream>

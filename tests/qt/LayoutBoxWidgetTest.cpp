@@ -1,9 +1,9 @@
 // LayoutBoxWidget in ordinary Qt programs: in layouts and style sheets, under the program's own
 // QApplication, driven by real mouse events on the offscreen screen.
 
-#include "LayoutBoxWidget.h"
+#include <LayoutBox/LayoutBoxWidget.h>
 
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
 
 #include <QApplication>
 #include <QLineEdit>

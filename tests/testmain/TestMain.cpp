@@ -1,6 +1,6 @@
 // Test entry: starts the windowing system headless (offscreen unless told otherwise) before
 // any test runs, and closes it after.
-#include "Application.h"
+#include <LayoutBox/Application.h>
 
 #include <gtest/gtest.h>
 

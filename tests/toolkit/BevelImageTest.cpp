@@ -2,7 +2,7 @@
 // image.
 
 #include "Evidence.h"
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
 
 #include <QApplication>
 #include <QColor>

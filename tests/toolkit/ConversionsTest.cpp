@@ -1,7 +1,7 @@
 // Text to integer: an optional sign and decimal digits, or "$" and hexadecimal digits taken as
 // 32 bits; anything else raises.
 
-#include "Conversions.h"
+#include <LayoutBox/Conversions.h>
 
 #include <gtest/gtest.h>
 

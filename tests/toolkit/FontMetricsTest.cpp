@@ -1,8 +1,8 @@
 // Font metrics stay exact at every size a font can be given, long texts measure their whole
 // width, and kept widths stay with their texts.
 
-#include "Graphics.h"
 #include "QtBridge.h"
+#include <LayoutBox/Graphics.h>
 
 #include <QFontMetrics>
 

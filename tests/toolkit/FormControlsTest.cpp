@@ -1,7 +1,10 @@
 // The form, the memo, the button, the tab order and the application's message loop, driven
 // through real widgets, keys and mouse clicks on the offscreen screen.
 
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
+
+#include "QtBridge.h"
+#include "SyntheticInput.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 // The published tables of the form and its controls: a new control stores only its place, and
 // every property changed from its default reads back through its writer.
 
-#include "ComponentStreaming.h"
-#include "PublishedProperties.h"
-#include "Toolkit.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/PublishedProperties.h>
+#include <LayoutBox/Toolkit.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Control geometry stays in the range where right and bottom edges cannot overflow, however
 // it is set: directly, or by a stored form.
 
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
 
-#include "ComponentStreaming.h"
+#include <LayoutBox/ComponentStreaming.h>
 
 #include <QWidget>
 

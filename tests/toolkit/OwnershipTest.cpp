@@ -2,7 +2,9 @@
 // Qt window (deleting the widgets in it) or the control (freeing its widget), nothing is freed
 // twice and nothing dangles. Run under AddressSanitizer, a slip is a reported error.
 
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
+
+#include "SyntheticInput.h"
 
 #include <QApplication>
 #include <QPointer>

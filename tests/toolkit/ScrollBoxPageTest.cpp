@@ -1,10 +1,12 @@
 // A scroll box's whole page as one picture: painted band by band without resizing or showing
 // the box, it must show what the box shows when scrolled to each part of the page.
 
-#include "Bevel.h"
-#include "Label.h"
-#include "ScrollBox.h"
-#include "StringGrid.h"
+#include <LayoutBox/Bevel.h>
+#include <LayoutBox/Label.h>
+#include <LayoutBox/ScrollBox.h>
+#include <LayoutBox/StringGrid.h>
+
+#include "QtBridge.h"
 
 #include <QApplication>
 #include <QImage>

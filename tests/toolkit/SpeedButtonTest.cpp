@@ -2,7 +2,7 @@
 // handlers that free the button. Mouse input is real events sent through the parent's widget.
 
 #include "Evidence.h"
-#include "Toolkit.h"
+#include <LayoutBox/Toolkit.h>
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,12 +1,12 @@
 // The form writer and reader: the binary and text forms, declared defaults, creating and
 // binding components, and damaged forms that must fail cleanly and leave nothing behind.
 
-#include "ComponentStreaming.h"
-#include "Exceptions.h"
-#include "FormTree.h"
-#include "Label.h"
-#include "PublishedProperties.h"
-#include "ScrollBox.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/FormTree.h>
+#include <LayoutBox/Label.h>
+#include <LayoutBox/PublishedProperties.h>
+#include <LayoutBox/ScrollBox.h>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ public:
     TShade Kind = TShade::shLight;
     TOptions Options;
     TStringList Items;
-    TNotifyEvent OnNotify;
-    TTextEvent OnText;
+    TEventSlot<TNotifyEvent> OnNotify;
+    TEventSlot<TTextEvent> OnText;
     // Raises for 13, as a writer that loads something can.
     int Trap = 0;
 };
@@ -480,8 +480,8 @@ TEST_F(Streaming, ReaderCreatesOwnsParentsAndBinds) {
     EXPECT_EQ(note->Text, "not a control");
 
     // Events call the root's methods, and are stored as their names again.
-    probe->OnNotify(probe);
-    probe->OnText(probe, "hello");
+    TNotifyEvent(probe->OnNotify)(probe);
+    TTextEvent(probe->OnText)(probe, "hello");
     EXPECT_EQ(form->Calls, (std::vector<std::string>{"Clicked Form1", "Texted hello Form1"}));
     EXPECT_EQ(WriteComponentText(*form), SampleForm);
 }
@@ -501,7 +501,7 @@ TEST_F(Streaming, HandlerSetInCodeIsStoredOnlyAsAPublishedMethod) {
     EXPECT_EQ(WriteComponentText(form).find("OnNotify"), std::string::npos);
     probe->OnNotify = MethodHandler<TNotifyEvent>(form, "clicked");
     EXPECT_NE(WriteComponentText(form).find("    OnNotify = Clicked\n"), std::string::npos);
-    probe->OnNotify(probe);
+    TNotifyEvent(probe->OnNotify)(probe);
     EXPECT_EQ(form.Calls.size(), 1u);
     EXPECT_THROW(MethodHandler<TNotifyEvent>(form, "Texted"), EInvalidOperation);
     EXPECT_THROW(MethodHandler<TNotifyEvent>(form, "Nothing"), EInvalidOperation);

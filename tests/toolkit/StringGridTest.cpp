@@ -1,10 +1,10 @@
 // The string grid: its count rules, sparse cells, scrolling by whole columns and rows, and
 // painting on demand, checked on a real widget.
 
-#include "StringGrid.h"
-#include "Application.h"
 #include "Evidence.h"
-#include "Exceptions.h"
+#include <LayoutBox/Application.h>
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/StringGrid.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -2,14 +2,14 @@
 // files, and how it refuses a bad command line. Expected positions come from measured widths
 // and from laying the same lines out in this process.
 
-#include "ComponentStreaming.h"
 #include "Dump.h"
 #include "Evidence.h"
 #include "Options.h"
 #include "Page.h"
+#include <LayoutBox/ComponentStreaming.h>
 
-#include "Layout.h"
-#include "Toolkit.h"
+#include <LayoutBox/Layout.h>
+#include <LayoutBox/Toolkit.h>
 
 #include <QApplication>
 #include <QDir>
@@ -478,7 +478,7 @@ TEST(ToolBitmaps, RelativeNamesAreTakenUnderTheBaseAndGetBmpWhenThatFileExists) 
     const auto box = LayOutPage(options, TStringList());
     ASSERT_TRUE(box->FullBMPPathPrompt);
     std::string name = "sound";
-    box->FullBMPPathPrompt(box.get(), name);
+    layout::TFullBMPPathEvent(box->FullBMPPathPrompt)(box.get(), name);
     EXPECT_EQ(name, base + "/sound.bmp");
 }
 

@@ -1,7 +1,7 @@
-#include "Application.h"
+#include <LayoutBox/Application.h>
 
-#include "Exceptions.h"
-#include "Form.h"
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/Form.h>
 
 #include <QApplication>
 #include <QFile>

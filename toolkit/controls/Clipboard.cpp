@@ -1,4 +1,4 @@
-#include "Clipboard.h"
+#include <LayoutBox/Clipboard.h>
 
 #include "QtBridge.h"
 

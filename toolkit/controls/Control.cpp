@@ -1,15 +1,21 @@
 // TControl: place, size, look and the mouse steps of every control.
 
-#include "Controls.h"
+#include <LayoutBox/Controls.h>
 
-#include "Application.h"
-#include "Exceptions.h"
+#include <LayoutBox/Application.h>
+#include <LayoutBox/Exceptions.h>
 
 #include <QWidget>
 
 #include <algorithm>
 
 namespace tk {
+
+// A page holds a control per word: every byte here is paid 100,000 times. Handlers are numbers
+// into a table, the z-order a 32-bit stamp, the tab place lives on windowed controls
+// (docs/performance.md, "Packed controls"). A field added here must find room, not grow it.
+static_assert(sizeof(void*) != 8 || sizeof(TControl) <= 120,
+              "TControl outgrew its 120 bytes on a 64-bit target");
 
 // ---------------------------------------------------------------- TControl
 

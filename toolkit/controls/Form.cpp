@@ -1,7 +1,7 @@
-#include "Form.h"
+#include <LayoutBox/Form.h>
 
-#include "Application.h"
 #include "HostWidgets.h"
+#include <LayoutBox/Application.h>
 
 #include <QCloseEvent>
 #include <QImage>

@@ -3,8 +3,8 @@
 
 #include "HostWidgets.h"
 
-#include "Application.h"
-#include "Controls.h"
+#include <LayoutBox/Application.h>
+#include <LayoutBox/Controls.h>
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -31,7 +31,7 @@ template <typename F> void Dispatch(THostState& Host, F&& Run) {
 
 void THostWidget::paintEvent(QPaintEvent* Event) {
     Dispatch(Host, [&](TWinControl* c) {
-        QPainter p(this);
+        TPainter p(this);
         c->WidgetPaint(p, Event->rect());
     });
 }

@@ -1,10 +1,10 @@
 // The keyboard and the wheel: key presses and focus changes from a control's widget to its
 // keyboard steps, and the scroll box's wheel.
 
-#include "Application.h"
-#include "Controls.h"
 #include "HostWidgets.h"
-#include "ScrollBox.h"
+#include <LayoutBox/Application.h>
+#include <LayoutBox/Controls.h>
+#include <LayoutBox/ScrollBox.h>
 
 #include <QKeyEvent>
 #include <QScrollBar>

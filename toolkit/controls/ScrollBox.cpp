@@ -1,9 +1,9 @@
-#include "ScrollBox.h"
+#include <LayoutBox/ScrollBox.h>
 
-#include "Application.h"
 #include "DeferredUpdate.h"
-#include "Exceptions.h"
 #include "HostWidgets.h"
+#include <LayoutBox/Application.h>
+#include <LayoutBox/Exceptions.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -26,7 +26,7 @@ bool THostScrollArea::viewportEvent(QEvent* Event) {
     switch (Event->type()) {
     case QEvent::Paint:
         Dispatch([&] {
-            QPainter p(viewport());
+            TPainter p(viewport());
             PaintViewport(p, static_cast<QPaintEvent*>(Event)->rect());
         });
         return true;
@@ -41,7 +41,7 @@ bool THostScrollArea::viewportEvent(QEvent* Event) {
     }
 }
 
-void THostScrollArea::PaintViewport(QPainter& Painter, const QRect& Exposed) {
+void THostScrollArea::PaintViewport(TPainter& Painter, const QRect& Exposed) {
     Host.Control->WidgetPaint(Painter, Exposed);
 }
 
@@ -308,7 +308,7 @@ TBitmap TScrollBox::PaintPage() {
         // painter sets up (its clipping above all) is the size of the band, not of the page.
         QImage band(image.bits() + static_cast<qsizetype>(top) * image.bytesPerLine(),
                     image.width(), bottom - top, image.bytesPerLine(), image.format());
-        QPainter painter(&band);
+        TPainter painter(&band);
         painter.translate(0, -top);
         TCanvas canvas(painter);
         PaintContent(canvas, area);

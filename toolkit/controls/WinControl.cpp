@@ -8,13 +8,13 @@
 //   the mouse      WidgetMouse: a press to the topmost child under it, then its release
 //   resizing       WidgetResized
 
-#include "Controls.h"
+#include <LayoutBox/Controls.h>
 
-#include "Application.h"
 #include "ControlIndex.h"
-#include "Exceptions.h"
 #include "HostWidgets.h"
 #include "QtBridge.h"
+#include <LayoutBox/Application.h>
+#include <LayoutBox/Exceptions.h>
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -349,7 +349,7 @@ void TWinControl::PaintContent(TCanvas& Canvas, const TRect& Area) {
     PaintOverlay(Canvas, Area);
 }
 
-void TWinControl::WidgetPaint(QPainter& Painter, const QRect& Exposed) {
+void TWinControl::WidgetPaint(TPainter& Painter, const QRect& Exposed) {
     try {
         const int ox = ScrollOffsetX(), oy = ScrollOffsetY();
         Painter.translate(-ox, -oy);

@@ -1,4 +1,4 @@
-#include "Component.h"
+#include <LayoutBox/Component.h>
 
 #include <algorithm>
 #include <stdexcept>

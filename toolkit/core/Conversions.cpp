@@ -1,4 +1,4 @@
-#include "Conversions.h"
+#include <LayoutBox/Conversions.h>
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "StringList.h"
+#include <LayoutBox/StringList.h>
 
 namespace tk {
 

@@ -1,6 +1,6 @@
-#include "ColorNames.h"
+#include <LayoutBox/ColorNames.h>
 
-#include "TextUtil.h"
+#include <LayoutBox/TextUtil.h>
 
 namespace tk {
 

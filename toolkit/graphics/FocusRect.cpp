@@ -1,6 +1,8 @@
 // The focus rectangle, drawn by the application's style.
 
-#include "Graphics.h"
+#include <LayoutBox/Graphics.h>
+
+#include "QtBridge.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -7,10 +7,10 @@
 //   TBitmap           loading (regular files only), the pixel budget's picture set, saving
 //   TCanvas           drawing on a painter
 
-#include "Graphics.h"
+#include <LayoutBox/Graphics.h>
 
-#include "Exceptions.h"
 #include "QtBridge.h"
+#include <LayoutBox/Exceptions.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -492,7 +492,7 @@ void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
         throw EInvalidGraphic("picture " + what + " is larger than allowed here");
     // Set always: the reader takes a ratio from any "@2x" in a name as written.
     img.setDevicePixelRatio(ratio);
-    FImage = std::make_shared<const QImage>(std::move(img));
+    FImage = std::make_shared<const TImageData>(std::move(img));
 }
 
 TBitmap TPictureSet::Load(const std::string& FileName) {
@@ -521,11 +521,11 @@ void TBitmap::LoadFromData(const std::string& Bytes) {
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    FImage = std::make_shared<const QImage>(ReadImage(reader, "data"));
+    FImage = std::make_shared<const TImageData>(ReadImage(reader, "data"));
 }
 
-void TBitmap::SetImage(const QImage& Image) {
-    FImage = std::make_shared<const QImage>(Image);
+void TBitmap::SetImage(const TImageData& Image) {
+    FImage = std::make_shared<const TImageData>(Image);
 }
 
 void TBitmap::SaveToFile(const std::string& FileName, const std::string& Format,

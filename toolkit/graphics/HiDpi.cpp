@@ -1,6 +1,6 @@
 // Sharp pictures on screens with more than one device pixel per logical pixel.
 
-#include "Graphics.h"
+#include <LayoutBox/Graphics.h>
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // hit testing look at the children near the area in question, not at all of them.
 #pragma once
 
-#include "Controls.h"
+#include <LayoutBox/Controls.h>
 
 #include <unordered_map>
 #include <vector>

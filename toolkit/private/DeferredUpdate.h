@@ -5,7 +5,7 @@
 // if the control still lives by then.
 #pragma once
 
-#include "Component.h"
+#include <LayoutBox/Component.h>
 
 #include <QMetaObject>
 #include <QObject>

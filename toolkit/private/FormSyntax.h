@@ -4,8 +4,8 @@
 // the text form reads as its own, and the messages of a form that cannot be stored.
 #pragma once
 
-#include "Exceptions.h"
-#include "FormTree.h"
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/FormTree.h>
 
 #include <string>
 #include <string_view>

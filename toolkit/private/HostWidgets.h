@@ -2,7 +2,9 @@
 // its control; the toolkit's own sources only include this header.
 #pragma once
 
-#include "Controls.h"
+#include <LayoutBox/Controls.h>
+
+#include "QtBridge.h"
 
 #include <QAbstractScrollArea>
 #include <QPainter>
@@ -65,7 +67,7 @@ protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     // Paints the viewport; the base paints the control's windowless children.
-    virtual void PaintViewport(QPainter& Painter, const QRect& Exposed);
+    virtual void PaintViewport(TPainter& Painter, const QRect& Exposed);
     // Runs one call into the control, counted so that a control freed inside it is safe.
     template <typename F> void Dispatch(F&& Run) {
         if (!Host.Control)

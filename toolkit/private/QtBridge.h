@@ -2,11 +2,13 @@
 // tests) include this header.
 #pragma once
 
-#include "Graphics.h"
+#include <LayoutBox/Graphics.h>
 
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <array>
@@ -16,6 +18,16 @@
 #include <vector>
 
 namespace tk {
+
+// The decoded pixels that TBitmap shares: Qt's image under the toolkit's own name.
+struct TImageData : QImage {
+    TImageData(QImage Image) : QImage(std::move(Image)) {}
+};
+// The painter a TCanvas draws with.
+class TPainter : public QPainter {
+public:
+    using QPainter::QPainter;
+};
 
 // Bytes as shown: UTF-8 where they are valid UTF-8, Windows-1252 otherwise. Control
 // characters are shown as a box, so they are never invisible nor zero-width.

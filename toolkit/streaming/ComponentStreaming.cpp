@@ -6,12 +6,12 @@
 //   reading    TFormReader checks the whole tree first, then creates and sets; TRootSnapshot
 //              puts the root back when a writer raises half-way; ReadComponent*
 
-#include "ComponentStreaming.h"
+#include <LayoutBox/ComponentStreaming.h>
 
-#include "Controls.h"
-#include "Exceptions.h"
-#include "PublishedProperties.h"
-#include "TextUtil.h"
+#include <LayoutBox/Controls.h>
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/PublishedProperties.h>
+#include <LayoutBox/TextUtil.h>
 
 #include <any>
 #include <unordered_map>

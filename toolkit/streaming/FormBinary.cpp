@@ -5,7 +5,7 @@
 //   [binary output]    TBinaryFormatter, FormatFormBinary
 
 #include "FormSyntax.h"
-#include "FormTree.h"
+#include <LayoutBox/FormTree.h>
 
 #include <limits>
 

@@ -5,9 +5,9 @@
 //   [text output]    QuotedString, TTextFormatter, FormatFormText
 
 #include "FormSyntax.h"
-#include "FormTree.h"
+#include <LayoutBox/FormTree.h>
 
-#include "Conversions.h"
+#include <LayoutBox/Conversions.h>
 
 #include <limits>
 

@@ -1,10 +1,10 @@
 // Values of a stored form and the rules for its names; the two encodings are in
 // FormBinary.cpp and FormText.cpp.
 
-#include "FormTree.h"
 #include "FormSyntax.h"
+#include <LayoutBox/FormTree.h>
 
-#include "TextUtil.h"
+#include <LayoutBox/TextUtil.h>
 
 namespace tk {
 

@@ -1,6 +1,6 @@
-#include "PublishedProperties.h"
+#include <LayoutBox/PublishedProperties.h>
 
-#include "Conversions.h"
+#include <LayoutBox/Conversions.h>
 
 #include <memory>
 

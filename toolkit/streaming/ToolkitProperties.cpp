@@ -1,18 +1,18 @@
 // The published properties of the toolkit's classes, one block per class, base classes
 // first. A stored form lists a component's properties in this order.
 
-#include "PublishedProperties.h"
+#include <LayoutBox/PublishedProperties.h>
 
-#include "Bevel.h"
-#include "Button.h"
-#include "Controls.h"
-#include "Form.h"
-#include "Image.h"
-#include "Label.h"
-#include "Memo.h"
-#include "ScrollBox.h"
-#include "SpeedButton.h"
-#include "StringGrid.h"
+#include <LayoutBox/Bevel.h>
+#include <LayoutBox/Button.h>
+#include <LayoutBox/Controls.h>
+#include <LayoutBox/Form.h>
+#include <LayoutBox/Image.h>
+#include <LayoutBox/Label.h>
+#include <LayoutBox/Memo.h>
+#include <LayoutBox/ScrollBox.h>
+#include <LayoutBox/SpeedButton.h>
+#include <LayoutBox/StringGrid.h>
 
 namespace tk {
 

@@ -2,13 +2,13 @@
 // for the control as a document, one per item made when a client first asks for it, and one
 // for a string grid as a table of cells.
 
-#include "Accessible.h"
+#include <LayoutBox/Accessible.h>
 
-#include "Application.h"
+#include <LayoutBox/Application.h>
 
 #include "HostWidgets.h"
 #include "QtBridge.h"
-#include "StringGrid.h"
+#include <LayoutBox/StringGrid.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>

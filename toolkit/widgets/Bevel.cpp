@@ -1,4 +1,4 @@
-#include "Bevel.h"
+#include <LayoutBox/Bevel.h>
 
 namespace tk {
 

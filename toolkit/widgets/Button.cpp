@@ -1,8 +1,8 @@
-#include "Button.h"
+#include <LayoutBox/Button.h>
 
-#include "Application.h"
 #include "HostWidgets.h"
 #include "QtBridge.h"
+#include <LayoutBox/Application.h>
 
 #include <QPushButton>
 

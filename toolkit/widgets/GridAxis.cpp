@@ -1,8 +1,8 @@
 // The arithmetic of one axis of a grid: sizes, offsets and what fits, with no widget.
 
-#include "StringGrid.h"
+#include <LayoutBox/StringGrid.h>
 
-#include "Exceptions.h"
+#include <LayoutBox/Exceptions.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Image.h"
+#include <LayoutBox/Image.h>
 
 namespace tk {
 

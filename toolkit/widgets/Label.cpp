@@ -1,8 +1,12 @@
-#include "Label.h"
+#include <LayoutBox/Label.h>
 
-#include "TextUtil.h"
+#include <LayoutBox/TextUtil.h>
 
 namespace tk {
+
+// The word label adds its colours and flag in the room a label leaves: see TLayoutLabel.
+static_assert(sizeof(void*) != 8 || sizeof(TLabel) <= 120,
+              "TLabel outgrew its 120 bytes on a 64-bit target");
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     AdjustSize();

@@ -1,4 +1,4 @@
-#include "Memo.h"
+#include <LayoutBox/Memo.h>
 
 #include "HostWidgets.h"
 #include "QtBridge.h"

@@ -1,4 +1,6 @@
-#include "SpeedButton.h"
+#include <LayoutBox/SpeedButton.h>
+
+#include "QtBridge.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,9 +19,9 @@ TSpeedButton::~TSpeedButton() = default;
 namespace {
 // A picture strip as it is drawn. Bitmaps have no alpha of their own, so the colour of the
 // bottom-left pixel stands for "no paint"; a picture that brings its own alpha keeps it.
-std::shared_ptr<const QImage> MakeStrip(const QImage& Source) {
+std::shared_ptr<const TImageData> MakeStrip(const QImage& Source) {
     if (Source.hasAlphaChannel())
-        return std::make_shared<const QImage>(Source);
+        return std::make_shared<const TImageData>(Source);
     // Qt's own mask pass: a per-pixel loop here costs seconds on a hostile, huge bitmap. The
     // mask goes on in the strip's own pixels: on an "@2x" strip (ratio 2) the painter that lays
     // it on takes its size as logical and stretches it over twice the strip, so the glyph's
@@ -29,19 +31,19 @@ std::shared_ptr<const QImage> MakeStrip(const QImage& Source) {
     const QRgb clear = strip.pixel(0, strip.height() - 1);
     strip.setAlphaChannel(strip.createMaskFromColor(clear, Qt::MaskOutColor));
     strip.setDevicePixelRatio(Source.devicePixelRatio());
-    return std::make_shared<const QImage>(std::move(strip));
+    return std::make_shared<const TImageData>(std::move(strip));
 }
 
 // Buttons given the same decoded glyph (a page of icons sharing one file) share its strip
 // too: the strips of the last few glyphs are remembered for as long as someone holds them.
-std::shared_ptr<const QImage> DrawableStrip(const TBitmap& Glyph) {
+std::shared_ptr<const TImageData> DrawableStrip(const TBitmap& Glyph) {
     if (Glyph.Empty())
         return nullptr;
     struct TMade {
-        std::weak_ptr<const QImage> Source, Strip;
+        std::weak_ptr<const TImageData> Source, Strip;
     };
     static std::vector<TMade> made;
-    const std::shared_ptr<const QImage>& source = Glyph.Shared();
+    const std::shared_ptr<const TImageData>& source = Glyph.Shared();
     for (const TMade& m : made)
         if (m.Source.lock() == source)
             if (auto strip = m.Strip.lock())

@@ -5,12 +5,12 @@
 //   the widget     TGridArea: the scroll area whose bars count columns and rows
 //   TStringGrid    counts, sizes and cells; scrolling; painting cell by cell
 
-#include "StringGrid.h"
+#include <LayoutBox/StringGrid.h>
 
-#include "Application.h"
 #include "DeferredUpdate.h"
-#include "Exceptions.h"
 #include "HostWidgets.h"
+#include <LayoutBox/Application.h>
+#include <LayoutBox/Exceptions.h>
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -37,7 +37,7 @@ public:
     TStringGrid* Grid() const { return static_cast<TStringGrid*>(Host.Control); }
 
 protected:
-    void PaintViewport(QPainter& Painter, const QRect& Exposed) override {
+    void PaintViewport(TPainter& Painter, const QRect& Exposed) override {
         Grid()->GridPaint(Painter, Exposed);
     }
     bool viewportEvent(QEvent* Event) override {
@@ -408,7 +408,7 @@ struct TPaintCanvasScope {
 };
 } // namespace
 
-void TStringGrid::GridPaint(QPainter& Painter, const QRect& Exposed) {
+void TStringGrid::GridPaint(TPainter& Painter, const QRect& Exposed) {
     try {
         TCanvas canvas(Painter);
         TPaintCanvasScope scope(FPaintCanvas, canvas);

@@ -1,7 +1,7 @@
 #include "Convert.h"
 
-#include "ComponentStreaming.h"
-#include "FormTree.h"
+#include <LayoutBox/ComponentStreaming.h>
+#include <LayoutBox/FormTree.h>
 
 namespace layoutboxtool {
 

@@ -1,7 +1,7 @@
 #include "Dump.h"
 
-#include "Layout.h"
-#include "Toolkit.h"
+#include <LayoutBox/Layout.h>
+#include <LayoutBox/Toolkit.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // The child controls of a laid-out box as JSON objects.
 #pragma once
 
-#include "Controls.h"
+#include <LayoutBox/Controls.h>
 
 #include <QJsonObject>
 

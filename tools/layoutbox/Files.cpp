@@ -2,7 +2,7 @@
 
 #include "Options.h"
 
-#include "FormTree.h"
+#include <LayoutBox/FormTree.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // write is reported and never destroys what was there.
 #pragma once
 
-#include "StringList.h"
+#include <LayoutBox/StringList.h>
 
 #include <functional>
 #include <stdexcept>

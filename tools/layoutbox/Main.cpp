@@ -9,8 +9,8 @@
 #include "Png.h"
 #include "View.h"
 
-#include "Application.h"
-#include "Exceptions.h"
+#include <LayoutBox/Application.h>
+#include <LayoutBox/Exceptions.h>
 
 #include <QtGlobal>
 

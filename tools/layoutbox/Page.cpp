@@ -1,9 +1,9 @@
 #include "Page.h"
 
-#include "Exceptions.h"
-#include "FileSystem.h"
 #include "Files.h"
-#include "PublishedProperties.h"
+#include <LayoutBox/Exceptions.h>
+#include <LayoutBox/FileSystem.h>
+#include <LayoutBox/PublishedProperties.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -60,21 +60,6 @@ void SetBoxProperty(TLayoutBox& Box, const std::string& Name, const std::string&
 void CheckProperties(const TToolOptions& Options) {
     for (const auto& [name, value] : Options.Sets)
         WriteProperty(nullptr, name, value);
-}
-
-std::string ResolveBitmapName(const std::string& Base, const std::string& FileName) {
-    if (FileName.empty())
-        return FileName;
-    std::filesystem::path path(FileName);
-    if (path.is_relative())
-        path = std::filesystem::path(Base) / path;
-    if (!path.has_extension()) {
-        std::filesystem::path bmp = path;
-        bmp += ".bmp";
-        if (FileExists(bmp.string()))
-            path = bmp;
-    }
-    return path.string();
 }
 
 std::unique_ptr<TLayoutBox> LayOutPage(const TToolOptions& Options, const TStringList& Lines) {

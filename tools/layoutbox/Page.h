@@ -3,7 +3,8 @@
 
 #include "Options.h"
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
+#include <LayoutBox/LayoutBoxWidget.h>
 
 #include <memory>
 #include <string>
@@ -21,9 +22,10 @@ void SetBoxProperty(layout::TLayoutBox& Box, const std::string& Name, const std:
 // is refused before any work starts. Raises TUsageError.
 void CheckProperties(const TToolOptions& Options);
 
-// The name under which a bitmap is looked for: a relative name is taken under Base, and a
-// name without extension gets ".bmp" when that file exists.
-std::string ResolveBitmapName(const std::string& Base, const std::string& FileName);
+// The name under which a bitmap is looked for: the widget's rule (ResolvePictureName) in Base.
+inline std::string ResolveBitmapName(const std::string& Base, const std::string& FileName) {
+    return layout::ResolvePictureName(Base, FileName);
+}
 
 // A box of the options' size in the demo's font, with the options' properties and bitmap
 // folder, laid out from Lines. It is shown on the (offscreen) screen, as a page needs to be

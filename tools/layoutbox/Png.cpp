@@ -1,6 +1,6 @@
 #include "Png.h"
 
-#include "Exceptions.h"
+#include <LayoutBox/Exceptions.h>
 
 #include <png.h>
 

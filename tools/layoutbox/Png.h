@@ -2,7 +2,7 @@
 // pixels tall, and most of render's time would otherwise go into the compressor.
 #pragma once
 
-#include "Graphics.h"
+#include <LayoutBox/Graphics.h>
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "Files.h"
 #include "Page.h"
 
-#include "LayoutBoxWidget.h"
+#include <LayoutBox/LayoutBoxWidget.h>
 
 #include <QApplication>
 #include <QFileInfo>

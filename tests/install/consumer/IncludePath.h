@@ -7,6 +7,8 @@
     __has_include(<LayoutBoxWidget.h>)
 #error "a LayoutBox header is on the include path without its LayoutBox/ prefix"
 #endif
-#if __has_include(<LayoutBox/QtBridge.h>) || __has_include(<LayoutBox/HostWidgets.h>)
-#error "a private toolkit header is on the include path"
+#if __has_include(<LayoutBox/QtBridge.h>) || __has_include(<LayoutBox/HostWidgets.h>) || \
+    __has_include(<LayoutBox/LayoutPass.h>) || __has_include(<LayoutBox/SyntheticInput.h>) ||  \
+    __has_include(<QtBridge.h>) || __has_include(<LayoutPass.h>) || __has_include(<LabelPool.h>)
+#error "a private header or a test helper is on the include path"
 #endif

@@ -1,5 +1,5 @@
-// Lays a line of markup out in a box on a form and clicks its second word: exit code 0 when
-// the page and the click come out as they should.
+// Lays a line of markup out in a box on a form and presses its second word: exit code 0 when
+// the page and the press come out as they should.
 
 #include "IncludePath.h"
 
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         if (words == 3) {
             tk::TControl* second = box->Controls(1);
             colour = second->Font().Color();
-            tk::SendMouseClick(*box, second->Left() + 2, second->Top() + 2);
+            second->HandlePress(tk::TMouseButton::mbLeft, {}, 2, 2);
         }
     }
     tk::Application().Finalize();

@@ -16,8 +16,15 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace layout {
+
+// The one rule by which a picture or icon glyph named in markup becomes a file: a relative
+// name is taken in Directory, and a name without an extension gets ".bmp" when that file
+// exists (so the glyphs "sound" and "help" find sound.bmp and help.bmp). An empty name stays
+// empty. The widget's setPictureDirectory and the layoutbox tool both resolve names this way.
+std::string ResolvePictureName(const std::string& Directory, const std::string& Name);
 
 class LayoutBoxWidget : public QWidget {
     Q_OBJECT
@@ -40,8 +47,7 @@ public:
     // Turns the name of every picture and icon glyph ("sound", "help") into the file to load,
     // through the box's FullBMPPathPrompt. An empty result keeps the name as written.
     void setPictureResolver(std::function<QString(const QString& name)> resolver);
-    // The common resolver: relative names are taken in directory, and a name without an
-    // extension gets ".bmp" when that file exists (so the glyphs find sound.bmp and help.bmp).
+    // The common resolver, ResolvePictureName in directory.
     void setPictureDirectory(const QString& directory);
 
     // Word wrap: rows break at the widget's width and follow it as it changes, keeping the

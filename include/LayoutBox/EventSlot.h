@@ -79,6 +79,8 @@ public:
     explicit operator bool() const { return FNumber != 0; }
     // A copy of the handler; empty when none is set.
     TFunction Get() const { return FNumber ? Table().At(FNumber) : TFunction(); }
+    // No call operator: a slot that could be called would be wrapped whole by the std::function
+    // that a caller copies it into, and that copy would never read as empty.
     operator TFunction() const { return Get(); }
     // The handler itself, or null; valid until a handler of this type is set or cleared.
     const TFunction* Target() const { return FNumber ? &Table().At(FNumber) : nullptr; }

@@ -17,7 +17,6 @@
 class QWidget;
 class QMouseEvent;
 class QKeyEvent;
-class QPainter;
 class QRect;
 
 namespace tk {
@@ -260,7 +259,7 @@ private:
     friend class TGridArea;
 
     // Entries from the widget; each catches every exception and hands it to the application.
-    void WidgetPaint(QPainter& Painter, const QRect& Exposed);
+    void WidgetPaint(TPainter& Painter, const QRect& Exposed);
     void WidgetMouse(QMouseEvent* Event);
     void WidgetResized();
     // Returns whether the control used the key; the widget's own handling runs otherwise.

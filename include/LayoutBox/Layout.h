@@ -40,6 +40,7 @@ using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& F
 class TLayoutLabel;
 class TLayoutPass;
 class TReadingOrder;
+struct TLayoutBoxState;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
 // and writer (tk::ReadComponentBinary and the like); call it once before reading a form that holds
@@ -86,9 +87,9 @@ public:
     void SetTopMargin(int Value); // ignored below 0
     int LineHeight() const { return FLineHeight; }
     void SetLineHeight(int Value); // ignored below the Height of the box's font
-    TWordClickEvent OnWordClick;
-    TIconClickEvent OnIconClick;
-    TFullBMPPathEvent FullBMPPathPrompt;
+    tk::TEventSlot<TWordClickEvent> OnWordClick;
+    tk::TEventSlot<TIconClickEvent> OnIconClick;
+    tk::TEventSlot<TFullBMPPathEvent> FullBMPPathPrompt;
     tk::TColor SelColor() const { return FSelColor; }
     void SetSelColor(tk::TColor Value) { FSelColor = Value; }
     tk::TColor NonSelColor() const { return FNonSelColor; }
@@ -168,15 +169,16 @@ public:
     int WheelScrollPixels() const override { return 3 * FLineHeight; }
 
 protected:
-    // The box keeps its labels of hidden-text groups by Tag, so that showing a group touches
-    // only its labels, not every word of the page.
+    // A child joining, leaving, moving, shown or hidden (Children.cpp): the box keeps its
+    // hidden-text groups, reading order and picture names up to date and tells screen readers.
     void ChildInserted(tk::TControl* Child) override;
     void ChildRemoved(tk::TControl* Child) override;
     void ChildrenRemoved(std::span<tk::TControl* const> Children) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
-    // Keyboard and focus mark (Keyboard.cpp).
     void ChildBoundsChanged(tk::TControl* Child, const tk::TRect* Old) override;
     void ChildVisibleChanged(tk::TControl* Child) override;
+    // Keyboard and focus mark (Keyboard.cpp): a press moves the mark, which is drawn over the
+    // page once the keyboard is in use.
     void ChildPressing(tk::TControl* Child) override;
     void PaintOverlay(tk::TCanvas& Canvas, const tk::TRect& ContentRect) override;
     bool KeyDown(int Key, tk::TShiftState Shift) override;
@@ -193,66 +195,41 @@ protected:
     tk::TControl* AccessibleFocus() override;
 
 private:
+    // The component's own classes reach the box's bookkeeping.
     friend class TLayoutIcon;
     friend class TLayoutLabel;
     friend class TLayoutPass;
     friend class TPassPictures;
-    // A builder's item of the given width goes at (X, Y); a wrapping pass may move it to the
-    // start of the next row (and its cursor with it).
-    void FitItem(int& X, int& Y, int Width) {
-        if (FWrapPass)
-            FitWrapped(X, Y, Width);
-    }
+    // Where a builder's item of the given width goes; a wrapping pass may move it to the start
+    // of the next row (defined in private/LayoutBoxState.h).
+    inline void FitItem(int& X, int& Y, int Width);
     void FitWrapped(int& X, int& Y, int Width);
-    // The width that rules, frames and tables span: the box's Width, or the client width that
-    // a wrapping pass breaks its rows at.
+    // The width that rules, frames and tables span.
     int PageWidth() const;
-    // The pass under way when it wraps its rows, or null.
-    TLayoutPass* FWrapPass = nullptr;
-    // Whether a page is laid out (BuildLayout ran, ClearLayout has not since), and the full
-    // client size it was wrapped for (width -1: not wrapped) and whether it fit in it without
-    // a vertical scroll bar.
-    bool FLaidOut = false;
-    int FWrappedWidth = -1;
-    int FWrappedHeight = -1;
-    bool FWrappedFits = false;
-    // Reflow is laying the same lines out again.
-    bool FReflowing = false;
+    // A word label of the group, measured and placed at (Left, Top) in Font but not yet on
+    // the box: every label of a page is made this way, whole before it joins.
+    TLayoutLabel* PrepareLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font,
+                               int Group);
+    // Group bookkeeping (Children.cpp).
     void LeaveGroup(tk::TControl* Child, int Group);
-    // Whether any label of the group named by GroupText is shown.
     bool GroupShown(const std::string& GroupText) const;
-    // A picture or glyph file, decoded once and shared within the pass or the form read that
-    // asks for it, within the pixel budget; outside both, decoded for the caller alone.
-    // Raises EInvalidGraphic when the file reads as unreadable.
+    // A picture or glyph file, decoded once per pass or form read within the pixel budget;
+    // raises EInvalidGraphic when the file reads as unreadable.
     tk::TBitmap LoadPicture(const std::string& FileName);
-    // The pictures of the pass or the form read under way, or null.
-    std::unique_ptr<tk::TPictureSet> FPictures;
-    int FPassDepth = 0;
-    long long FPixelBudget = DefaultPixelBudget;
-
     // The items in reading order, made on first use and dropped when children change.
     TReadingOrder& Order();
     void ChildrenChanged();
-    // Words and icons: the items that take presses, and so the keyboard.
+    // Keyboard steps (Keyboard.cpp): words and icons take keys; the mark, the view, a press.
     static bool TakesKeys(const tk::TControl* Item);
     tk::TControl* FirstInView();
     void MoveMark(tk::TControl* Item);
     void ScrollIntoView(const tk::TControl* Item);
     void PressItem(tk::TControl* Item, tk::TShiftState Shift);
-    // The box is a stop of the Tab key while it holds an item that takes presses.
     void UpdateTabStop();
 
-    // The file each picture was loaded from; screen readers hear its name.
-    std::unordered_map<const tk::TControl*, std::string> FPictureNames;
-    std::unique_ptr<TReadingOrder> FOrder;
-    tk::TComponentRef<tk::TControl> FMark;
-    // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,
-    // until the next mouse press.
-    bool FShowMark = false;
-
-    // Word labels among the children by Tag, for every Tag but 0 (plain words).
-    std::unordered_map<int, std::vector<tk::TControl*>> FGroups;
-
+    // Everything but the published properties (private/LayoutBoxState.h).
+    std::unique_ptr<TLayoutBoxState> FState;
+    // The properties.
     std::unique_ptr<tk::TStringList> FLines;
     int FLeftMargin = 0;
     int FTopMargin = 0;
@@ -262,6 +239,7 @@ private:
     bool FSelectEnable = false;
     bool FClickEnable = false;
     bool FWordWrap = false;
+    long long FPixelBudget = DefaultPixelBudget;
 };
 
 // A word of the page: shows the word ("_" as spaces) in the style it was laid out in, toggles

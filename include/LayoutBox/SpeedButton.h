@@ -5,8 +5,6 @@
 
 #include <memory>
 
-class QImage;
-
 namespace tk {
 
 // The button draws its glyph only; it has no caption of its own. A click is a left press on
@@ -42,7 +40,7 @@ private:
 
     TBitmap FGlyph;
     // The strip with its transparent colour cleared; made when the glyph is set.
-    std::shared_ptr<const QImage> FStrip;
+    std::shared_ptr<const TImageData> FStrip;
     int FNumGlyphs = 1;
     bool FTracking = false; // the left button went down on the button and is still held
     bool FPressed = false;

@@ -153,7 +153,7 @@ public:
     void UpdateScrollRange();
 
     // Entries from the widget; each catches every exception and hands it to the application.
-    void GridPaint(QPainter& Painter, const QRect& Exposed);
+    void GridPaint(TPainter& Painter, const QRect& Exposed);
     void GridScrolled();
 
 protected:

@@ -6,10 +6,10 @@
 // AddRule, ...), which the pass calls; nothing of the pass survives it.
 #pragma once
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
-#include "Graphics.h"
 #include "Saturate.h"
+#include <LayoutBox/Graphics.h>
 
 #include <memory>
 #include <string>
@@ -18,7 +18,6 @@ namespace layout {
 
 // The running state of one pass. Pixels are box client coordinates.
 struct TLayoutState {
-    TLayoutBox* Box = nullptr;
     // The current text style: style tags change its font; spaces and tabs are measured on it.
     std::unique_ptr<tk::TControlCanvas> TextCanvas;
     // A copy of the box's font made at the start of the pass: the "NORMAL" values.

@@ -9,10 +9,12 @@
 #include <string>
 #include <unordered_map>
 
-class QPainter;
-class QImage;
-
 namespace tk {
+
+// The decoded pixels behind a bitmap and the painter behind a canvas are the backend's; only
+// the toolkit's own sources see what they are.
+struct TImageData;
+class TPainter;
 
 // Places and sizes of controls, in pixels, stay within -MaxCoord..MaxCoord, so that a right or
 // bottom edge (place + size) always fits in an int; values outside are clamped as they are set.
@@ -187,13 +189,13 @@ public:
     // (the pictures that pages are painted into); null for any other picture or row.
     const std::uint32_t* ScanLine(int Y) const;
     void Clear();
-    const QImage* Image() const { return FImage.get(); }
+    const TImageData* Image() const { return FImage.get(); }
     // The decoded image, shared by every copy of this bitmap; null when empty.
-    const std::shared_ptr<const QImage>& Shared() const { return FImage; }
-    void SetImage(const QImage& Image);
+    const std::shared_ptr<const TImageData>& Shared() const { return FImage; }
+    void SetImage(const TImageData& Image);
 
 private:
-    std::shared_ptr<const QImage> FImage;
+    std::shared_ptr<const TImageData> FImage;
 };
 
 // Pictures decoded from files and shared by file name while the set lives: a name loaded
@@ -255,8 +257,8 @@ private:
 // A drawing surface while a control paints: a painter with the toolkit's colours and fonts.
 class TCanvas {
 public:
-    explicit TCanvas(QPainter& Painter) : FPainter(Painter) {}
-    QPainter& Painter() { return FPainter; }
+    explicit TCanvas(TPainter& Painter) : FPainter(Painter) {}
+    TPainter& Painter() { return FPainter; }
     void FillRect(int Left, int Top, int Right, int Bottom, TColor Color);
     void Line(int X1, int Y1, int X2, int Y2, TColor Color);
     // Draws Text with its top-left corner at (X, Y). With ShowAccel, "&" underlines the
@@ -267,7 +269,7 @@ public:
     void DrawFocusRect(int Left, int Top, int Right, int Bottom);
 
 private:
-    QPainter& FPainter;
+    TPainter& FPainter;
 };
 
 class TControl;

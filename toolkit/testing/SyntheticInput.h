@@ -2,7 +2,7 @@
 // through the windowing system's event path of the widget under the point.
 #pragma once
 
-#include "Controls.h"
+#include <LayoutBox/Controls.h>
 
 namespace tk {
 

@@ -7,7 +7,7 @@
 // the shown ones, in O(log n); showing or hiding an item updates it in O(log n).
 #pragma once
 
-#include "Controls.h"
+#include <LayoutBox/Controls.h>
 
 #include <cstdint>
 #include <tuple>

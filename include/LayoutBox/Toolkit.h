@@ -20,7 +20,6 @@
 #include "Form.h"
 #include "Keys.h"
 #include "ScrollBox.h"
-#include "SyntheticInput.h"
 
 // widgets
 #include "Bevel.h"

@@ -376,24 +376,9 @@ public:
         return *this;
     }
 
-    // An event: a std::function member. Stored as the name of the published method it is
-    // bound to; unassigned, or holding a handler set in code, it is left out.
-    template <typename F, typename Owner> TClassDecl& Event(std::string Name, F Owner::*Member) {
-        static_assert(std::is_base_of_v<Owner, C>);
-        TPropInfo& p = Add(std::move(Name), TPropKind::pkEvent);
-        p.EventType = typeid(F);
-        p.Get = [Member](const TObject& o) {
-            const std::string name = MethodNameOf<F>(detail::As<C>(o).*Member);
-            return name.empty() ? TFormValue() : TFormValue::Ident(name);
-        };
-        p.GetHandler = [Member](const TObject& o) { return std::any(detail::As<C>(o).*Member); };
-        p.SetHandler = [Member](TObject& o, const std::any& h) {
-            detail::As<C>(o).*Member = std::any_cast<const F&>(h);
-        };
-        return *this;
-    }
-
-    // The same for an event held in a TEventSlot.
+    // An event: a TEventSlot member, four bytes until a handler is set. Stored as the name of
+    // the published method it is bound to; unassigned, or holding a handler set in code, it is
+    // left out.
     template <typename F, typename Owner>
     TClassDecl& Event(std::string Name, TEventSlot<F> Owner::*Member) {
         static_assert(std::is_base_of_v<Owner, C>);

@@ -1,10 +1,15 @@
-// Hidden-text groups: the box keeps its word labels by Tag (every Tag but 0), so that showing
-// or hiding a group touches only its labels, not every word of the page. The index follows
-// the children as they join, leave or change their Tag.
+// A child joining and leaving the box, and what the box keeps about its children: the
+// hidden-text groups (word labels by Tag, every Tag but 0, so that showing or hiding a group
+// touches only its labels, not every word of the page), the reading order (dropped when
+// children change, made again on first use), screen readers told of children shown and
+// hidden, and the file names of pictures.
 
-#include "Layout.h"
+#include <LayoutBox/Layout.h>
 
-#include "Conversions.h"
+#include "LayoutBoxState.h"
+#include "ReadingOrder.h"
+
+#include <LayoutBox/Conversions.h>
 
 #include <algorithm>
 #include <iterator>
@@ -28,8 +33,8 @@ int GroupNumber(const std::string& GroupText) {
 
 bool TLayoutBox::GroupShown(const std::string& GroupText) const {
     const int group = GroupNumber(GroupText);
-    auto it = FGroups.find(group);
-    if (group == 0 || it == FGroups.end())
+    auto it = FState->FGroups.find(group);
+    if (group == 0 || it == FState->FGroups.end())
         return false;
     return std::any_of(it->second.begin(), it->second.end(),
                        [](const TControl* c) { return c->Visible(); });
@@ -48,30 +53,53 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
                 flip(Controls(i));
         return;
     }
-    auto it = FGroups.find(group);
-    if (it == FGroups.end())
+    auto it = FState->FGroups.find(group);
+    if (it == FState->FGroups.end())
         return;
     for (TControl* c : std::vector<TControl*>(it->second))
         flip(c);
+}
+
+TReadingOrder& TLayoutBox::Order() {
+    if (!FState->FOrder)
+        FState->FOrder = std::make_unique<TReadingOrder>(*this);
+    return *FState->FOrder;
+}
+
+void TLayoutBox::ChildrenChanged() {
+    if (FState->FOrder)
+        FState->FOrder.reset();
+}
+
+void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
+    TScrollBox::ChildBoundsChanged(Child, Old);
+    ChildrenChanged();
+}
+
+void TLayoutBox::ChildVisibleChanged(TControl* Child) {
+    if (FState->FOrder)
+        FState->FOrder->VisibilityChanged(Child);
+    if (AccessibilityActive())
+        NotifyAccessible(*this, Child, Child->Visible() ? aeShown : aeHidden);
 }
 
 void TLayoutBox::ChildInserted(TControl* Child) {
     TScrollBox::ChildInserted(Child);
     ChildrenChanged();
     if (Child->Tag() != 0 && dynamic_cast<TLayoutLabel*>(Child))
-        FGroups[Child->Tag()].push_back(Child);
+        FState->FGroups[Child->Tag()].push_back(Child);
 }
 
 void TLayoutBox::LeaveGroup(TControl* Child, int Group) {
-    auto it = FGroups.find(Group);
-    if (it == FGroups.end())
+    auto it = FState->FGroups.find(Group);
+    if (it == FState->FGroups.end())
         return;
     auto& list = it->second;
     auto pos = std::find(list.rbegin(), list.rend(), Child);
     if (pos != list.rend())
         list.erase(std::next(pos).base());
     if (list.empty())
-        FGroups.erase(it);
+        FState->FGroups.erase(it);
 }
 
 void TLayoutBox::ChildRemoved(TControl* Child) {
@@ -80,8 +108,8 @@ void TLayoutBox::ChildRemoved(TControl* Child) {
         LeaveGroup(Child, Child->Tag());
     ChildrenChanged();
     ForgetAccessible(*this, Child);
-    if (!FPictureNames.empty())
-        FPictureNames.erase(Child);
+    if (!FState->FPictureNames.empty())
+        FState->FPictureNames.erase(Child);
     TScrollBox::ChildRemoved(Child);
 }
 
@@ -92,8 +120,8 @@ void TLayoutBox::ChildrenRemoved(std::span<TControl* const> Children) {
     for (int i = 0; i < ControlCount() && !windowlessLeft; ++i)
         windowlessLeft = !Controls(i)->IsWindowed();
     if (!windowlessLeft) {
-        FGroups.clear();
-        FPictureNames.clear();
+        FState->FGroups.clear();
+        FState->FPictureNames.clear();
     }
     const bool perChild = windowlessLeft || AccessibleObjectCount(*this) > 0;
     // Newest first, as each is found at the end of its group's list.
@@ -102,8 +130,8 @@ void TLayoutBox::ChildrenRemoved(std::span<TControl* const> Children) {
         if (c->Tag() != 0)
             LeaveGroup(c, c->Tag());
         ForgetAccessible(*this, c);
-        if (!FPictureNames.empty())
-            FPictureNames.erase(c);
+        if (!FState->FPictureNames.empty())
+            FState->FPictureNames.erase(c);
     }
     ChildrenChanged();
     TScrollBox::ChildrenRemoved(Children);
@@ -115,7 +143,7 @@ void TLayoutBox::ChildTagChanged(TControl* Child, int OldTag) {
     if (OldTag != 0)
         LeaveGroup(Child, OldTag);
     if (Child->Tag() != 0)
-        FGroups[Child->Tag()].push_back(Child);
+        FState->FGroups[Child->Tag()].push_back(Child);
 }
 
 } // namespace layout

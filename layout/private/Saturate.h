@@ -1,7 +1,7 @@
 // Private to the component: not installed.
 #pragma once
 
-#include "Graphics.h"
+#include <LayoutBox/Graphics.h>
 
 namespace layout {
 

@@ -1,0 +1,63 @@
+// Selection and what a copy takes: Ctrl+A selects every word through its label's own rule;
+// Ctrl+C (Keyboard.cpp) copies SelectedText.
+
+#include <LayoutBox/Layout.h>
+
+#include "LayoutBoxState.h"
+#include "ReadingOrder.h"
+
+#include <LayoutBox/StringGrid.h>
+
+#include <string>
+
+namespace layout {
+
+using namespace tk;
+
+void TLayoutBox::SelectAll() {
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* label = dynamic_cast<TLayoutLabel*>(Controls(i)))
+            label->SetSelected(true);
+}
+
+std::string TLayoutBox::SelectedText() {
+    TReadingOrder& order = Order();
+    bool anySelected = false;
+    for (int p = 0; p < order.Count() && !anySelected; ++p)
+        if (auto* label = dynamic_cast<TLayoutLabel*>(order.At(p)))
+            anySelected = label->Visible() && label->Selected();
+    std::string text;
+    bool rowStarted = false, first = true;
+    int rowTop = 0;
+    auto put = [&](TControl* item, const std::string& piece, bool ownLines) {
+        if (!first && (ownLines || !rowStarted || item->Top() != rowTop))
+            text += '\n';
+        else if (!first)
+            text += ' ';
+        text += piece;
+        first = false;
+        rowStarted = !ownLines;
+        rowTop = item->Top();
+    };
+    for (int p = 0; p < order.Count(); ++p) {
+        TControl* item = order.At(p);
+        if (!item->Visible())
+            continue;
+        if (auto* label = dynamic_cast<TLayoutLabel*>(item)) {
+            if (!anySelected || label->Selected())
+                put(item, label->ShownText(), false);
+        } else if (auto* grid = dynamic_cast<TStringGrid*>(item); grid && !anySelected) {
+            std::string rows;
+            for (int r = 0; r < grid->RowCount(); ++r) {
+                if (r > 0)
+                    rows += '\n';
+                for (int c = 0; c < grid->ColCount(); ++c)
+                    rows += (c > 0 ? "\t" : "") + grid->Cells(c, r);
+            }
+            put(item, rows, true);
+        }
+    }
+    return text;
+}
+
+} // namespace layout
