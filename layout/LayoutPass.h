@@ -11,6 +11,7 @@
 #include "Graphics.h"
 #include "Saturate.h"
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -106,6 +107,8 @@ private:
     int FHeightLimit = -1;
     int FHorzBarHeight = 0;
     bool FTooTall = false;
+    // The top of the last row that an item was placed on while wrapping.
+    long long FFilledRowTop = LLONG_MIN;
     // Children already looked at by CheckHeight, and how far they reach.
     int FChecked = 0;
     long long FBottom = 0;

@@ -170,17 +170,32 @@ bool TLayoutBox::Reflow() {
             handler(nullptr);
         return false;
     }
+    // A handler that the pass's own handlers put in place is called as words are selected
+    // again, and may free the box or lay the page out anew: the box and each word are reached
+    // through references, and once a child the loop touched is gone, this page is no longer
+    // the one laid out here and nothing more is given back.
+    TComponentRef<TLayoutBox> self(this);
     for (const TKeptState& k : kept) {
+        if (k.Index >= ControlCount())
+            break;
         TControl* c = Controls(k.Index);
-        if (k.Selected)
+        if (k.Selected) {
+            TComponentRef<TControl> ref(c);
             static_cast<TLayoutLabel*>(c)->SetSelected(true);
+            if (!self)
+                return false;
+            if (!ref) {
+                handBack();
+                return true;
+            }
+        }
         if (c->Visible() != k.Visible)
             c->SetVisible(k.Visible);
     }
     handBack();
-    if (markIndex >= 0)
+    if (markIndex >= 0 && markIndex < ControlCount())
         MoveMark(Controls(markIndex));
-    if (firstIndex >= 0) {
+    if (firstIndex >= 0 && firstIndex < ControlCount()) {
         const int y = std::max(0, Controls(firstIndex)->Top() - firstOffset);
         if (y != ScrollOffsetY() || scrollX != ScrollOffsetX())
             ScrollTo(scrollX, y);

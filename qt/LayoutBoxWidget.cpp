@@ -207,8 +207,14 @@ void LayoutBoxWidget::layOut() {
 }
 
 void LayoutBoxWidget::relayOutKeepingState() {
+    // A handler of selectionChanged, or one the page's own handlers put on the box, may free
+    // this widget and the box with it: nothing is touched after a call that may reach one but
+    // through this reference.
+    const tk::TComponentRef<TLayoutBox> alive(m_box.get());
     if (m_box->WordWrap()) {
         m_box->Reflow();
+        if (!alive)
+            return;
         m_laidOutWidth = width();
         updateGeometry();
         return;
@@ -230,10 +236,17 @@ void LayoutBoxWidget::relayOutKeepingState() {
     m_laidOutWidth = width();
     bool lost = false;
     if (m_box->ControlCount() == static_cast<int>(before.size())) {
-        for (int i = 0; i < m_box->ControlCount(); ++i) {
+        for (int i = 0; i < static_cast<int>(before.size()) && i < m_box->ControlCount(); ++i) {
             tk::TControl* c = m_box->Controls(i);
-            if (auto* label = dynamic_cast<TLayoutLabel*>(c); label && before[i].Selected)
+            if (auto* label = dynamic_cast<TLayoutLabel*>(c); label && before[i].Selected) {
+                const tk::TComponentRef<tk::TControl> ref(c);
                 label->SetSelected(true);
+                if (!alive)
+                    return;
+                // The page was laid out again under the loop: nothing more of it is given back.
+                if (!ref)
+                    break;
+            }
             c->SetVisible(before[i].Visible);
         }
     } else {
