@@ -16,6 +16,8 @@
 #include "HostWidgets.h"
 #include "QtBridge.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -230,6 +232,13 @@ void TWinControl::FreeChildrenInPlace() {
         bool Value;
         ~TRestore() { Flag = Value; }
     } restore{FFreeingChildren, outer};
+    // Every widget asks to be polished when it is made, by an event that waits in the queue
+    // until the event loop next runs, and Qt looks through the whole queue for the events of
+    // each widget deleted while some wait: a page of N windowed children built and freed in
+    // one go would pay N times a queue of N. The requests are dropped at once; a widget is
+    // polished when it is shown all the same.
+    if (!FTabList.empty())
+        QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
     while (!FControls.empty())
         delete FControls.back();
 }
