@@ -225,7 +225,7 @@ void TWinControl::FreeControls() {
 
 void TWinControl::FreeChildrenInPlace() {
     // Taking a widget out of its window walks the window's whole focus chain; deleting it
-    // where it stands unlinks it alone. Freeing N windowed children so stays linear in N.
+    // where it stands unlinks it alone, so no child pays for all the others.
     const bool outer = std::exchange(FFreeingChildren, true);
     struct TRestore {
         bool& Flag;
