@@ -191,8 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     box.BuildLayout();
     for (std::size_t i = actionsStart; i < actionsEnd; ++i)
         Act(box, Data[i]);
-    // What the actions posted (the settled size after a new width) runs now.
-    QCoreApplication::sendPostedEvents();
+    // What the actions queued (the settled size after a new width) runs now; repaints, which
+    // the markup target covers, are left to wait.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     box.ClearLayout();
     box.OnLayoutStep = nullptr;
     box.OnSelectionChange = nullptr;
