@@ -83,6 +83,24 @@ void BM_Reflow(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// A page of empty tables (each one a windowed child) built and freed: freeing them must stay
+// linear in their number.
+void BM_TablesBuiltAndFreed(benchmark::State& State) {
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetBounds(0, 0, 369, 129);
+    box.Handle()->show();
+    for (int i = 0; i < State.range(0); ++i) {
+        box.Lines().Add("{STARTTABLE=1}");
+        box.Lines().Add("{STOPTABLE}");
+    }
+    for (auto _ : State) {
+        box.BuildLayout();
+        box.ClearLayout();
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
 // The same on a box that is on screen, as a host has it.
 void BM_BuildLayoutShown(benchmark::State& State) {
     const auto& lines = Page(static_cast<int>(State.range(0)));
@@ -282,6 +300,7 @@ BENCHMARK(BM_BuildLayout)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reflow)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TablesBuiltAndFreed)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLayoutShown)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryLayoutBox)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);

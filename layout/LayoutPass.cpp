@@ -75,18 +75,24 @@ int TLayoutPass::RowStart() const {
 
 void TLayoutPass::Fit(int& X, int& Y, int Width) {
     // Only an item at the cursor is part of the row: a builder called from a handler is not.
-    if (X != S.CursorX || Y != S.CursorY ||
-        static_cast<long long>(X) + Width <= static_cast<long long>(FWrapWidth) - FBox.LeftMargin())
+    if (X != S.CursorX || Y != S.CursorY)
         return;
-    // An item that starts its row stays there, however wide: a word is never cut.
+    // An item that starts its row stays there, however wide: a word is never cut. Starting
+    // the row means standing at its start (the indent of a framed box, or left of it when the
+    // line's leading spaces were narrower than the indent's) with nothing placed on it yet.
+    const bool rowEmpty = FFilledRowTop != Y;
+    FFilledRowTop = Y;
+    if (static_cast<long long>(X) + Width <= static_cast<long long>(FWrapWidth) - FBox.LeftMargin())
+        return;
     const int start = RowStart();
-    if (X <= start)
+    if (X <= start && rowEmpty)
         return;
     // The spaces before the item stay behind on the row it ends.
     S.CursorY = Advance(S.CursorY, S.CurLineHeight);
     S.CursorX = start;
     X = S.CursorX;
     Y = S.CursorY;
+    FFilledRowTop = Y;
     // The item goes on a row that starts below the limit.
     if (FHeightLimit >= 0 && S.CursorY >= FHeightLimit)
         FTooTall = true;

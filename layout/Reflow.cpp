@@ -132,14 +132,31 @@ bool SamePage(TLayoutBox& Box, const TLayoutBoxState& State, const TReaderPage& 
     return digest.Value() == Page.Digest;
 }
 
-void GiveBackStates(TLayoutBox& Box, const std::vector<TKeptState>& Kept) {
+// What giving the kept states back came to.
+enum class TGiveBack { Done, PageReplaced, BoxFreed };
+
+// A handler that the pass's own handlers put in place is called as words are selected again,
+// and may free the box or lay the page out anew: the box and each word are reached through
+// references, and once a child the loop touched is gone, this page is no longer the one laid
+// out here and nothing more is given back.
+TGiveBack GiveBackStates(TLayoutBox& Box, const std::vector<TKeptState>& Kept) {
+    const TComponentRef<TLayoutBox> self(&Box);
     for (const TKeptState& k : Kept) {
+        if (k.Index >= Box.ControlCount())
+            return TGiveBack::PageReplaced;
         TControl* c = Box.Controls(k.Index);
-        if (k.Selected)
+        if (k.Selected) {
+            const TComponentRef<TControl> ref(c);
             static_cast<TLayoutLabel*>(c)->SetSelected(true);
+            if (!self)
+                return TGiveBack::BoxFreed;
+            if (!ref)
+                return TGiveBack::PageReplaced;
+        }
         if (c->Visible() != k.Visible)
             c->SetVisible(k.Visible);
     }
+    return TGiveBack::Done;
 }
 
 } // namespace
@@ -204,11 +221,19 @@ bool TLayoutBox::Reflow() {
             handler(nullptr);
         return false;
     }
-    GiveBackStates(*this, page.Kept);
+    switch (GiveBackStates(*this, page.Kept)) {
+    case TGiveBack::BoxFreed:
+        return false;
+    case TGiveBack::PageReplaced:
+        handBack();
+        return true;
+    case TGiveBack::Done:
+        break;
+    }
     handBack();
-    if (page.MarkIndex >= 0)
+    if (page.MarkIndex >= 0 && page.MarkIndex < ControlCount())
         MoveMark(Controls(page.MarkIndex));
-    if (page.FirstIndex >= 0) {
+    if (page.FirstIndex >= 0 && page.FirstIndex < ControlCount()) {
         const int y = std::max(0, Controls(page.FirstIndex)->Top() - page.FirstOffset);
         if (y != ScrollOffsetY() || page.ScrollX != ScrollOffsetX())
             ScrollTo(page.ScrollX, y);

@@ -15,7 +15,10 @@ namespace layout {
 using namespace tk;
 
 void TLayoutBox::SelectAll() {
-    for (int i = 0; i < ControlCount(); ++i)
+    // Each word calls the selection handler, which may free the box or lay the page out again:
+    // the walk ends with the box, and goes on through whatever page the box then holds.
+    TComponentRef<TLayoutBox> self(this);
+    for (int i = 0; self && i < ControlCount(); ++i)
         if (auto* label = dynamic_cast<TLayoutLabel*>(Controls(i)))
             label->SetSelected(true);
 }

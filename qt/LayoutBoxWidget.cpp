@@ -229,10 +229,16 @@ void LayoutBoxWidget::layOut() {
 }
 
 void LayoutBoxWidget::relayOutKeepingState() {
+    // A handler of selectionChanged, or one the page's own handlers put on the box, may free
+    // this widget and the box with it: nothing is touched after a call that may reach one but
+    // through this reference.
+    const tk::TComponentRef<TLayoutBox> alive(m_box.get());
     fitBox();
     // The box lays the same lines out again at the new width or in the new font and gives the
     // reader's page back: selection, shown hidden texts, focus mark, first item in view.
     m_box->Reflow();
+    if (!alive)
+        return;
     m_laidOutWidth = width();
     updateGeometry();
 }

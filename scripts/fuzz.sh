@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(markup picture form)
+[ ${#targets[@]} -gt 0 ] || targets=(markup picture form interact)
 
 if ! command -v clang++ >/dev/null; then
     echo "clang++ not found: fuzzing skipped"

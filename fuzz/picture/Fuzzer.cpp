@@ -5,6 +5,7 @@
 
 #include <LayoutBox/Toolkit.h>
 
+#include <QImageReader>
 #include <QWidget>
 
 #include <cstdio>
@@ -13,6 +14,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     layout::TLayoutBox& box = fuzz::Box();
+    // Small limits: a header that claims a large picture takes the paths of one refused at
+    // once, and the pictures that are decoded stay small enough for thousands of inputs a
+    // minute. Tens of megapixels of a plain colour find nothing that a few do not.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(16);
+        return true;
+    }();
+    (void)limited;
+    box.SetPixelBudget(1 << 20);
     static const std::string path = "/tmp/layoutbox-fuzz-" + std::to_string(getpid()) + ".bmp";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(Data, 1, Size, f);

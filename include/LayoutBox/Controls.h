@@ -285,6 +285,11 @@ private:
     int FPaintHeld = 0;
     bool FPaintPending = false;
     bool FTabStop = false;
+    // Set while this control frees its windowed children: their widgets are deleted in place,
+    // without leaving this control's widget first.
+    bool FFreeingChildren = false;
+    // Frees the children from the newest, each widget where it stands.
+    void FreeChildrenInPlace();
 };
 
 } // namespace tk

@@ -14,6 +14,8 @@
 #include "SpeedButton.h"
 #include "StringList.h"
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -165,8 +167,10 @@ public:
     // The item that carries the keyboard focus mark: the one it last stood on while that is
     // still shown, otherwise the first item in view; null when the box holds none.
     tk::TControl* FocusedItem();
-    // One notch of the wheel scrolls three rows.
-    int WheelScrollPixels() const override { return 3 * FLineHeight; }
+    // One notch of the wheel scrolls three rows, at most INT_MAX pixels.
+    int WheelScrollPixels() const override {
+        return static_cast<int>(std::min<long long>(3LL * FLineHeight, INT_MAX));
+    }
 
 protected:
     // A child joining, leaving, moving, shown or hidden (Children.cpp): the box keeps its

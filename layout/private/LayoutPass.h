@@ -11,6 +11,7 @@
 #include "Saturate.h"
 #include <LayoutBox/Graphics.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,8 @@ private:
     int FHeightLimit = -1;
     int FHorzBarHeight = 0;
     bool FTooTall = false;
+    // The top of the last row that an item was placed on while wrapping.
+    long long FFilledRowTop = LLONG_MIN;
     // Children already looked at by CheckHeight, and how far they reach.
     int FChecked = 0;
     long long FBottom = 0;

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace layouttest {
 namespace {
@@ -194,6 +195,76 @@ TEST_F(Hostile, PixelBudgetRefusesFurtherPictures) {
     Box->SetPixelBudget(-5);
     EXPECT_EQ(Box->PixelBudget(), 0);
     Build({"{picture=c.png}"});
+    EXPECT_TRUE(Children<TImage>()[0]->Picture().Empty());
+}
+
+// A black RGB picture of Width by Height pixels as a PNG file, its rows compressed as they
+// are written: a picture of many megapixels takes a few hundred kilobytes and little memory.
+void WriteBlackPng(const QString& Path, int Width, int Height) {
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    auto chunk = [&f](const char* Type, const QByteArray& Body) {
+        auto put32 = [&f](std::uint32_t v) {
+            const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+            f.write(b, 4);
+        };
+        put32(static_cast<std::uint32_t>(Body.size()));
+        const QByteArray typed = QByteArray(Type) + Body;
+        f.write(typed);
+        put32(static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), typed.size())));
+    };
+    f.write("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    for (const int v : {Width, Height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.append(char(v >> shift));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    chunk("IHDR", header);
+    // Each row: filter byte 0, then three zero bytes a pixel.
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, Z_BEST_SPEED), Z_OK);
+    const std::vector<Bytef> row(1 + 3 * static_cast<std::size_t>(Width), 0);
+    std::vector<Bytef> out(1 << 16);
+    QByteArray data;
+    for (int y = 0; y <= Height; ++y) {
+        const bool last = y == Height;
+        z.next_in = const_cast<Bytef*>(row.data());
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int status;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(reinterpret_cast<const char*>(out.data()),
+                        static_cast<qsizetype>(out.size() - z.avail_out));
+        } while (z.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    chunk("IDAT", data);
+    chunk("IEND", QByteArray());
+}
+
+// The budget is what one picture may take, whatever limit the image readers keep of their
+// own: a picture just under it loads and shows at its size, one just over it reads as
+// unreadable before a pixel is decoded.
+TEST_F(Hostile, OnePictureJustUnderTheBudgetLoadsAndJustOverDoesNot) {
+    const long long budget = TLayoutBox::DefaultPixelBudget;
+    ASSERT_EQ(Box->PixelBudget(), budget);
+    const int width = 8192;
+    const int under = static_cast<int>(budget / width) - 1, over = under + 2;
+    ASSERT_LT(static_cast<long long>(width) * under, budget);
+    ASSERT_GT(static_cast<long long>(width) * over, budget);
+    WriteBlackPng(Dir.filePath("under.png"), width, under);
+    WriteBlackPng(Dir.filePath("over.png"), width, over);
+    Build({"{picture=under.png}"});
+    ASSERT_EQ(Children<TImage>().size(), 1u);
+    TImage* image = Children<TImage>()[0];
+    ASSERT_FALSE(image->Picture().Empty()) << "a picture within the budget reads";
+    EXPECT_EQ(image->Width(), width);
+    EXPECT_EQ(image->Height(), under);
+    Build({"{picture=over.png}"});
+    ASSERT_EQ(Children<TImage>().size(), 1u);
     EXPECT_TRUE(Children<TImage>()[0]->Picture().Empty());
 }
 

@@ -3,9 +3,12 @@
 
 #include "LayoutFixture.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <climits>
 
 namespace layouttest {
 namespace {
@@ -295,6 +298,36 @@ TEST_F(Keyboard, AWheelNotchScrollsThreeRows) {
     QApplication::sendEvent(vp, &half);
     QApplication::sendEvent(vp, &half);
     EXPECT_EQ(Box->ScrollOffsetY(), 0);
+}
+
+// Three rows of the largest row advance are more than an int holds: a notch scrolls as far
+// as an int goes, and the view stops at the end of the page.
+TEST_F(Keyboard, AWheelNotchOfHugeRowsSaturates) {
+    Build({"top", "bottom"});
+    Box->SetLineHeight(INT_MAX);
+    EXPECT_EQ(Box->WheelScrollPixels(), INT_MAX);
+    Box->SetLineHeight(INT_MAX / 3 + 1);
+    EXPECT_EQ(Box->WheelScrollPixels(), INT_MAX);
+    Box->SetLineHeight(INT_MAX / 3);
+    EXPECT_EQ(Box->WheelScrollPixels(), INT_MAX / 3 * 3);
+    Box->SetLineHeight(INT_MAX);
+    Build({"top", "bottom"});
+    Box->UpdateScrollRange();
+    auto* area = qobject_cast<QAbstractScrollArea*>(Box->Handle());
+    ASSERT_NE(area, nullptr);
+    const int bottom = area->verticalScrollBar()->maximum();
+    ASSERT_GT(bottom, 1 << 20);
+    QWidget* vp = Box->ClientWidget();
+    const QPointF at(10, 10);
+    for (const int notch : {-120, -120, 120, 120}) {
+        QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &e);
+        if (notch < 0)
+            EXPECT_EQ(Box->ScrollOffsetY(), bottom);
+        else
+            EXPECT_EQ(Box->ScrollOffsetY(), 0);
+    }
 }
 
 TEST_F(Keyboard, CtrlASelectsWhatMaySelectAndCtrlCCopiesRowsInReadingOrder) {

@@ -128,6 +128,21 @@ TEST_F(WordWrap, RowsBreakBeforeTheItemThatWouldPassTheEdge) {
              EXPECT_EQ(frame->Left() + frame->Width(), Limit()) << "within the client width";
              EXPECT_AT(Only("ghi"), lm, top + 5 * row);
          }},
+        {"inside a framed box, words that start left of a larger font's indent still wrap",
+         {"{drawline}", "{startbox}{fontsize=72}i|i|i"},
+         20,
+         [&] {
+             std::vector<TControl*> is;
+             for (TControl* c : Children())
+                 if (c->Caption() == "i")
+                     is.push_back(c);
+             ASSERT_EQ(is.size(), 3u);
+             EXPECT_LT(is[0]->Top(), is[1]->Top());
+             EXPECT_LT(is[1]->Top(), is[2]->Top());
+             // Each row past the first starts at the box's indent.
+             EXPECT_EQ(is[1]->Left(), is[2]->Left());
+         },
+         true},
         {"a sound icon at the edge goes to the next row",
          {"abc {sound=a.wav}def"},
          afterAbc + 16 - 1,

@@ -6,16 +6,20 @@
 #include <LayoutBox/Toolkit.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -325,6 +329,61 @@ TEST(LayoutBoxWidget, WordWrapFollowsTheWindowAndKeepsTheSelection) {
     w.Page->setWordWrap(false);
     EXPECT_EQ(rows(), 1);
     EXPECT_TRUE(WordLabel(box, "word7")->Selected());
+}
+
+// A slot of selectionChanged that deletes the widget, reached from inside the widget's own
+// re-layout: the re-layout returns without touching the deleted widget (the sanitizer build
+// sees any touch), and the slot did run.
+TEST(LayoutBoxWidget, ASlotThatDeletesTheWidgetDuringItsRelayout) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("p.png"));
+    struct Case {
+        const char* What;
+        const char* Markup;
+        bool WrapFirst;
+        std::function<void(LayoutBoxWidget*)> Run;
+    };
+    const Case cases[] = {
+        {"word wrap switched on after the lines changed", "a b", false,
+         [](LayoutBoxWidget* w) {
+             QObject::connect(w, &LayoutBoxWidget::selectionChanged, [w] { delete w; });
+             w->box()->Lines().Add("c");
+             w->setWordWrap(true);
+         }},
+        {"word wrap switched on after a picture of the page was deleted", "a {picture=p.png} b",
+         false,
+         [&picture](LayoutBoxWidget* w) {
+             QObject::connect(w, &LayoutBoxWidget::selectionChanged, [w] { delete w; });
+             ASSERT_TRUE(QFile::remove(picture));
+             w->setWordWrap(true);
+         }},
+        {"word wrap switched off, a selected word given back to a handler of the page", "a b", true,
+         [](LayoutBoxWidget* w) {
+             WordLabel(*w->box(), "a")->SetSelected(true);
+             w->box()->OnLayoutStep = [w](const layout::TLayoutStepInfo&) {
+                 w->box()->OnSelectionChange = [w](TLayoutLabel*) { delete w; };
+             };
+             w->setWordWrap(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QImage image(12, 10, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        ASSERT_TRUE(image.save(picture));
+        auto* w = new LayoutBoxWidget;
+        QPointer<LayoutBoxWidget> alive(w);
+        w->setPictureDirectory(dir.path());
+        w->resize(300, 200);
+        w->show();
+        w->setWordWrap(c.WrapFirst);
+        w->setMarkup(QString::fromUtf8(c.Markup));
+        c.Run(w);
+        QApplication::processEvents();
+        EXPECT_TRUE(alive.isNull()) << "the slot was not reached";
+        delete alive.data();
+    }
 }
 
 TEST(LayoutBoxWidget, SizeHintFollowsThePage) {

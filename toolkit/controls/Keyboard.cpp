@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <climits>
+
 namespace tk {
 
 namespace {
@@ -135,7 +138,9 @@ void TScrollArea::wheelEvent(QWheelEvent* Event) {
     FWheelRemainder = eighths - static_cast<int>(pixels * 120 / step);
     QScrollBar* bar = sideways || (Event->modifiers() & Qt::AltModifier) ? horizontalScrollBar()
                                                                          : verticalScrollBar();
-    bar->setValue(static_cast<int>(bar->value() - pixels));
+    // The bar clamps to its range; the sum is kept within int first.
+    const long long to = std::clamp<long long>(bar->value() - pixels, INT_MIN, INT_MAX);
+    bar->setValue(static_cast<int>(to));
     Event->accept();
 }
 

@@ -16,6 +16,8 @@
 #include <LayoutBox/Application.h>
 #include <LayoutBox/Exceptions.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -38,8 +40,7 @@ TWinControl::TWinControl(TComponent* AOwner)
 TWinControl::~TWinControl() {
     BeginDestroy();
     // Children go first, newest first, while this control is still whole.
-    while (!FControls.empty())
-        delete FControls.back();
+    FreeChildrenInPlace();
     DestroyComponents();
     if (Parent())
         SetParent(nullptr);
@@ -121,12 +122,17 @@ void TWinControl::RemoveControl(TControl* Control) {
         FCapture = {};
     if (Control->IsWindowed()) {
         auto* w = static_cast<TWinControl*>(Control);
-        if (w->FWidget) {
+        // A child that this control frees keeps its widget in place until the child's own
+        // release deletes it, right after.
+        if (w->FWidget && !FFreeingChildren) {
             w->FWidget->hide();
             w->FWidget->setParent(nullptr);
         }
         // Its widget left the window's focus chain with its parent; the others keep order.
-        std::erase(FTabList, w);
+        if (!FTabList.empty() && FTabList.back() == w)
+            FTabList.pop_back();
+        else
+            std::erase(FTabList, w);
         w->FTabOrder = -1;
     } else {
         FIndex->Remove(Control, Control->BoundsRect());
@@ -214,6 +220,25 @@ void TWinControl::FreeControls() {
         gone.assign(FControls.begin(), FControls.end());
         FControls.swap(gone);
     }
+    FreeChildrenInPlace();
+}
+
+void TWinControl::FreeChildrenInPlace() {
+    // Taking a widget out of its window walks the window's whole focus chain; deleting it
+    // where it stands unlinks it alone, so no child pays for all the others.
+    const bool outer = std::exchange(FFreeingChildren, true);
+    struct TRestore {
+        bool& Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+    } restore{FFreeingChildren, outer};
+    // Every widget asks to be polished when it is made, by an event that waits in the queue
+    // until the event loop next runs, and Qt looks through the whole queue for the events of
+    // each widget deleted while some wait: a page of N windowed children built and freed in
+    // one go would pay N times a queue of N. The requests are dropped at once; a widget is
+    // polished when it is shown all the same.
+    if (!FTabList.empty())
+        QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
     while (!FControls.empty())
         delete FControls.back();
 }

@@ -479,6 +479,20 @@ void TBitmap::LoadFromFile(const std::string& FileName, long long MaxPixels) {
         throw EInvalidGraphic("cannot read picture " + what + ": not a readable file");
     }
     QImageReader reader(&file);
+    // The pixel limit is the one that holds: the readers' own allocation limit (far below it
+    // in some Qt versions) is, for this read, what MaxPixels take at eight bytes a pixel, the
+    // widest format a reader decodes into. Qt keeps that limit for the whole program: the
+    // one in force before is put back after.
+    struct TAllocationLimit {
+        int Before = QImageReader::allocationLimit();
+        ~TAllocationLimit() { QImageReader::setAllocationLimit(Before); }
+    } restore;
+    if (MaxPixels > 0) {
+        constexpr long long mib = 1 << 20;
+        const long long limit =
+            MaxPixels >= (INT_MAX / 8) * mib ? INT_MAX : (MaxPixels * 8 + mib - 1) / mib;
+        QImageReader::setAllocationLimit(static_cast<int>(limit));
+    }
     // The size a header claims is checked before anything is decoded.
     const QSize claimed = reader.size();
     auto tooLarge = [MaxPixels](QSize s) {

@@ -29,12 +29,16 @@ namespace {
 // An input file, or standard input, read a piece at a time.
 class TInput {
 public:
-    explicit TInput(const std::string& Input) : FName(InputName(Input)) {
-        if (Input == "-")
+    explicit TInput(const std::string& Input, bool RegularOnly = false) : FName(InputName(Input)) {
+        if (Input == "-" && !RegularOnly)
             return;
         std::error_code ec;
         if (fs::is_directory(Input, ec))
             throw TUsageError("cannot read " + FName + ": it is a folder");
+        if (RegularOnly) {
+            OpenRegular(Input);
+            return;
+        }
         FFd = ::open(Input.c_str(), O_RDONLY | O_CLOEXEC);
         if (FFd < 0)
             throw TUsageError("cannot read " + FName + ": " + std::strerror(errno));
@@ -63,6 +67,29 @@ public:
     }
 
 private:
+    // A FIFO or a device may keep an open or a read waiting forever: only a regular file is
+    // opened, looked at before the open and again after it, which does not wait.
+    void OpenRegular(const std::string& Input) {
+        auto refuse = [this] {
+            throw TUsageError("cannot read " + FName + ": not a regular file");
+        };
+        struct stat st {};
+        if (::stat(Input.c_str(), &st) != 0)
+            throw TUsageError("cannot read " + FName + ": " + std::strerror(errno));
+        if (!S_ISREG(st.st_mode))
+            refuse();
+        FFd = ::open(Input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (FFd < 0) {
+            FFd = 0;
+            throw TUsageError("cannot read " + FName + ": " + std::strerror(errno));
+        }
+        if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(FFd);
+            FFd = 0;
+            refuse();
+        }
+    }
+
     std::string FName;
     int FFd = 0;
 };
@@ -79,8 +106,8 @@ bool IsIdentChar(char C) {
 
 } // namespace
 
-tk::TStringList ReadLines(const std::string& Input, long long MaxInput) {
-    TInput in(Input);
+tk::TStringList ReadLines(const std::string& Input, long long MaxInput, bool RegularFileOnly) {
+    TInput in(Input, RegularFileOnly);
     tk::TStringList lines;
     std::string line;
     long long held = 0; // bytes of the lines so far, each with its LineCost

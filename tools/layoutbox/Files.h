@@ -28,8 +28,10 @@ std::string InputName(const std::string& Input);
 // The markup lines of Input ("-" is standard input), split at "\n", "\r\n" or "\r" as
 // TStringList::SetText splits, read a piece at a time. Raises TUsageError, naming the file,
 // when it cannot be read or when its lines take more than MaxInput bytes, each line counting
-// its bytes and LineCost.
-tk::TStringList ReadLines(const std::string& Input, long long MaxInput);
+// its bytes and LineCost. With RegularFileOnly anything but a regular file (a FIFO, a device,
+// standard input) is refused without waiting on it.
+tk::TStringList ReadLines(const std::string& Input, long long MaxInput,
+                          bool RegularFileOnly = false);
 
 // The bytes of a stored form. A binary form opens with the signature "TPF0" and a text form,
 // after blanks, with the word "object"; when the first bytes are neither, reading stops there

@@ -6,6 +6,7 @@
 #include <LayoutBox/LayoutBoxWidget.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -83,11 +85,21 @@ public:
         FWatcher.addPath(QFileInfo(FPath).absolutePath());
         FWatcher.addPath(FPath);
         FReload.setSingleShot(true);
-        FReload.setInterval(50); // one reload for the burst of changes a save makes
         connect(&FReload, &QTimer::timeout, this, [this] { Reload(); });
-        connect(&FWatcher, &QFileSystemWatcher::fileChanged, this, [this] { FReload.start(); });
-        connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this,
-                [this] { FReload.start(); });
+        connect(&FWatcher, &QFileSystemWatcher::fileChanged, this, [this] { Changed(); });
+        connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Changed(); });
+    }
+
+    // One reload for the burst of changes a save makes: it waits until the file has been quiet
+    // for QuietMs, but never more than MaxWaitMs after the first change it has not shown, so
+    // that a file written to without pause is still shown as it grows.
+    static constexpr int QuietMs = 50;
+    static constexpr int MaxWaitMs = 250;
+    void Changed() {
+        if (!FReload.isActive())
+            FFirstChange.start();
+        const qint64 left = MaxWaitMs - FFirstChange.elapsed();
+        FReload.start(static_cast<int>(std::clamp<qint64>(left, 0, QuietMs)));
     }
 
     // Lays the file out when it reads and differs from the page shown. False when it does not
@@ -97,7 +109,9 @@ public:
             FWatcher.addPath(FPath);
         tk::TStringList lines;
         try {
-            lines = ReadLines(FOptions.Input, FOptions.MaxInput);
+            // What is followed is read only when it is a regular file: a FIFO put in its place
+            // would hold the window in open or read until a writer came.
+            lines = ReadLines(FOptions.Input, FOptions.MaxInput, true);
         } catch (const TUsageError& e) {
             if (FLastError != e.what()) {
                 FLastError = e.what();
@@ -127,6 +141,7 @@ private:
     layout::LayoutBoxWidget* FPage = nullptr;
     QFileSystemWatcher FWatcher;
     QTimer FReload;
+    QElapsedTimer FFirstChange;
     std::string FLastError;
     bool FLoaded = false;
 };
