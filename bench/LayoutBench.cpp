@@ -52,6 +52,14 @@ const std::vector<std::string>& Page(int Words) {
     return p;
 }
 
+// The word labels of the page the box holds.
+double LabelCount(const layout::TLayoutBox& Box) {
+    int labels = 0;
+    for (int i = 0; i < Box.ControlCount(); ++i)
+        labels += dynamic_cast<const layout::TLayoutLabel*>(Box.Controls(i)) != nullptr;
+    return labels;
+}
+
 void BM_BuildLayout(benchmark::State& State) {
     const auto& lines = Page(static_cast<int>(State.range(0)));
     layout::TLayoutBox box(nullptr);
@@ -62,6 +70,57 @@ void BM_BuildLayout(benchmark::State& State) {
     for (auto _ : State)
         box.BuildLayout(); // frees the previous page first
     State.SetItemsProcessed(State.iterations() * State.range(0));
+    State.counters["labels"] = LabelCount(box);
+}
+
+// The opening of the Analects (public domain), a paragraph a line, as a Chinese reader's page
+// has it: no spaces, the dictionary finds the words.
+const char* const Analects[] = {
+    "子曰：“学而时习之，不亦说乎？有朋自远方来，不亦乐乎？人不知而不愠，不亦君子乎？”",
+    "有子曰：“其为人也孝弟，而好犯上者，鲜矣；不好犯上，而好作乱者，未之有也。君子务本，本立而道"
+    "生。孝弟也者，其为仁之本与！”",
+    "子曰：“巧言令色，鲜矣仁！”",
+    "曾子曰：“吾日三省吾身：为人谋而不忠乎？与朋友交而不信乎？传不习乎？”",
+    "子曰：“道千乘之国，敬事而信，节用而爱人，使民以时。”",
+    "子曰：“弟子入则孝，出则弟，谨而信，泛爱众，而亲仁。行有余力，则以学文。”",
+    "子夏曰：“贤贤易色；事父母，能竭其力；事君，能致其身；与朋友交，言而有信。虽曰未学，吾必谓之"
+    "学矣。”",
+    "子曰：“君子不重则不威，学则不固。主忠信，无友不如己者，过则勿惮改。”",
+};
+
+// The passage again and again, with a style tag now and then, until the dictionary cuts at
+// least Words labels out of it.
+const std::vector<std::string>& ChinesePage(int Words) {
+    static std::map<int, std::vector<std::string>> pages;
+    auto& p = pages[Words];
+    if (!p.empty())
+        return p;
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetWordBreaks(layout::wbDictionary);
+    for (const char* line : Analects)
+        box.Lines().Add(line);
+    box.BuildLayout();
+    const int perPassage = static_cast<int>(LabelCount(box));
+    for (int n = 0, i = 0; n < Words; n += perPassage, ++i)
+        for (const char* line : Analects)
+            p.push_back(i % 4 == 1 ? std::string("{fontstyle=b}") + line + "{fontstyle=n}" : line);
+    return p;
+}
+
+// The same on a page of Chinese, where every line is cut into its words.
+void BM_BuildLayoutChinese(benchmark::State& State) {
+    const auto& lines = ChinesePage(static_cast<int>(State.range(0)));
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetBounds(0, 0, 369, 129);
+    box.SetWordBreaks(layout::wbDictionary);
+    for (const auto& l : lines)
+        box.Lines().Add(l);
+    for (auto _ : State)
+        box.BuildLayout();
+    State.counters["labels"] = LabelCount(box);
+    State.SetItemsProcessed(State.iterations() * static_cast<long long>(LabelCount(box)));
 }
 
 // The same page wrapped, laid out again at a new width by Reflow: widths take turns, so every
@@ -281,6 +340,7 @@ BENCHMARK(BM_BuildLayout)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLayoutChinese)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reflow)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLayoutShown)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryLayoutBox)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -323,6 +383,7 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, std::vector<double>> Runs;
     std::map<std::string, double> BytesPerWord;
+    std::map<std::string, double> Labels;
     void ReportRuns(const std::vector<Run>& Reported) override {
         for (const auto& r : Reported) {
             if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration)
@@ -333,6 +394,9 @@ public:
             auto c = r.counters.find("bytes_per_word");
             if (c != r.counters.end())
                 BytesPerWord[name] = c->second;
+            auto l = r.counters.find("labels");
+            if (l != r.counters.end())
+                Labels[name] = l->second;
         }
         ConsoleReporter::ReportRuns(Reported);
     }
@@ -382,6 +446,11 @@ void PrintTargets(const TCollectingReporter& R) {
     PrintLine("page memory, bytes per word", bytesPerWord, 150, "150 B/word", 1);
     PrintLine("BuildLayout 1,000,000 words, s", Get(S, "BM_BuildLayout/1000000"), build,
               "100,000 words, s", 12);
+    const double latinLabels = Get(R.Labels, "BM_BuildLayout/100000");
+    const double chineseLabels = Get(R.Labels, "BM_BuildLayoutChinese/100000");
+    PrintLine("BuildLayout, Chinese page, per label, s",
+              chineseLabels > 0 ? Get(S, "BM_BuildLayoutChinese/100000") / chineseLabels : -1,
+              latinLabels > 0 ? build / latinLabels : -1, "Latin page, per label, s", 2);
     PrintLine("Reflow, wrapped, at a new width, s", Get(S, "BM_Reflow/100000"), build,
               "BuildLayout, s", 1.5);
     PrintLine("repaint the visible part, s", Get(S, "BM_Repaint/100000"), Get(S, "BM_Repaint/1000"),

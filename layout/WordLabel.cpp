@@ -105,6 +105,7 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
     label->SetColor(FNonSelColor);
     label->SetTransparent(true);
     label->SetTag(Group);
+    label->FJoinsPrevious = FJoinWord;
     label->SetParent(this);
     return label->Width();
 }
