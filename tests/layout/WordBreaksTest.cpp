@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -87,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCutCase{"brackets_at_both_ends", "「你好」，世界！", "「你好」，|世界！"},
         TCutCase{"opening_bracket_first", "（注）中文", "（注）|中文"},
         TCutCase{"quotation_inside", "他说：“好的。”", "他|说：|“好的。”"},
+        TCutCase{"opening_bracket_inside", "书名是《论语》。", "书名|是|《论语》。"},
         TCutCase{"sign_before_any_word", "…我们", "…我们"},
         TCutCase{"digits_and_latin_inside", "2024年我买了iPhone手机",
                  "2024|年|我|买|了|iPhone|手机"},
@@ -256,6 +258,20 @@ TEST_F(WordBreaks, ReflowKeepsTheSelectionOfEachWord) {
         if (l->Selected())
             selected.push_back(l->Caption());
     EXPECT_EQ(selected, (std::vector<std::string>{"公园", "首都"}));
+}
+
+TEST_F(WordBreaks, TheExamplePageHasAWordPerLabel) {
+    std::ifstream in(ExampleFile("world.txt"));
+    ASSERT_TRUE(in);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    Build(lines);
+    for (const char* word : {"公园", "散步。", "東京", "先生", "โรงเรียน", "ของ", "《论语》。"})
+        EXPECT_NE(LabelByCaption(word), nullptr) << word;
+    Box->SetWordBreaks(wbSpaces);
+    Box->BuildLayout();
+    EXPECT_EQ(LabelByCaption("公园"), nullptr);
 }
 
 TEST(WordBreaksForm, StoredOnlyWhenNotTheDefaultAndReadBack) {
