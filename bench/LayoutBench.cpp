@@ -73,19 +73,18 @@ void BM_BuildLayout(benchmark::State& State) {
     State.counters["labels"] = LabelCount(box);
 }
 
-// The opening of the Analects (public domain), a paragraph a line, as a Chinese reader's page
-// has it: no spaces, the dictionary finds the words.
-const char* const Analects[] = {
-    "子曰：“学而时习之，不亦说乎？有朋自远方来，不亦乐乎？人不知而不愠，不亦君子乎？”",
-    "有子曰：“其为人也孝弟，而好犯上者，鲜矣；不好犯上，而好作乱者，未之有也。君子务本，本立而道"
-    "生。孝弟也者，其为仁之本与！”",
-    "子曰：“巧言令色，鲜矣仁！”",
-    "曾子曰：“吾日三省吾身：为人谋而不忠乎？与朋友交而不信乎？传不习乎？”",
-    "子曰：“道千乘之国，敬事而信，节用而爱人，使民以时。”",
-    "子曰：“弟子入则孝，出则弟，谨而信，泛爱众，而亲仁。行有余力，则以学文。”",
-    "子夏曰：“贤贤易色；事父母，能竭其力；事君，能致其身；与朋友交，言而有信。虽曰未学，吾必谓之"
-    "学矣。”",
-    "子曰：“君子不重则不威，学则不固。主忠信，无友不如己者，过则勿惮改。”",
+// The opening of Lu Xun's "A Madman's Diary" (1918, public domain), a paragraph a line, as a
+// reader's page of modern Chinese has it: no spaces, the dictionary finds the words.
+const char* const Diary[] = {
+    "今天晚上，很好的月光。",
+    "我不见他，已是三十多年；今天见了，精神分外爽快。才知道以前的三十多年，全是发昏；然而须十分小"
+    "心。不然，那赵家的狗，何以看我两眼呢？",
+    "我怕得有理。",
+    "今天全没月光，我知道不妙。早上小心出门，赵贵翁的眼色便怪：似乎怕我，似乎想害我。还有七八个人"
+    "，交头接耳的议论我，又怕我看见。一路上的人，都是如此。其中最凶的一个人，张着嘴，对我笑了一笑"
+    "；我便从头直冷到脚跟，晓得他们布置，都已妥当了。",
+    "我可不怕，仍旧走我的路。前面一伙小孩子，也在那里议论我；眼色也同赵贵翁一样，脸色也都铁青。我"
+    "想我同小孩子有什么仇，他也这样。忍不住大声说，“你告诉我！”他们可就跑了。",
 };
 
 // The passage again and again, with a style tag now and then, until the dictionary cuts at
@@ -98,12 +97,12 @@ const std::vector<std::string>& ChinesePage(int Words) {
     layout::TLayoutBox box(nullptr);
     box.SetFont(DemoFont());
     box.SetWordBreaks(layout::wbDictionary);
-    for (const char* line : Analects)
+    for (const char* line : Diary)
         box.Lines().Add(line);
     box.BuildLayout();
     const int perPassage = static_cast<int>(LabelCount(box));
     for (int n = 0, i = 0; n < Words; n += perPassage, ++i)
-        for (const char* line : Analects)
+        for (const char* line : Diary)
             p.push_back(i % 4 == 1 ? std::string("{fontstyle=b}") + line + "{fontstyle=n}" : line);
     return p;
 }

@@ -5,11 +5,12 @@
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
-#include <unicode/utext.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace layout {
 
@@ -80,14 +81,31 @@ bool TakeHostCuts(const std::string& Token, const std::vector<int>& Cuts,
 
 void IcuCuts(const std::string& Token, std::vector<std::size_t>& Ends) {
     UBreakIterator* it = WordIterator();
+    // The iterator reads UTF-16 faster than UTF-8 through a UText: the token is converted
+    // once, with the byte offset of every UTF-16 unit kept to bring the boundaries back.
+    thread_local std::vector<UChar> units;
+    thread_local std::vector<std::size_t> byteAt;
+    units.clear();
+    byteAt.clear();
+    const auto length = static_cast<std::int32_t>(Token.size());
+    for (std::int32_t i = 0; i < length;) {
+        const auto from = static_cast<std::size_t>(i);
+        UChar32 c = 0;
+        U8_NEXT_UNSAFE(Token.data(), i, c);
+        if (U_IS_BMP(c)) {
+            units.push_back(static_cast<UChar>(c));
+        } else {
+            units.push_back(U16_LEAD(c));
+            units.push_back(U16_TRAIL(c));
+            byteAt.push_back(from);
+        }
+        byteAt.push_back(from);
+    }
+    byteAt.push_back(Token.size());
     UErrorCode status = U_ZERO_ERROR;
-    // The iterator reads the UTF-8 in place, and its boundaries are byte offsets.
-    UText text = UTEXT_INITIALIZER;
-    utext_openUTF8(&text, Token.data(), static_cast<std::int64_t>(Token.size()), &status);
     if (it)
-        ubrk_setUText(it, &text, &status);
+        ubrk_setText(it, units.data(), static_cast<std::int32_t>(units.size()), &status);
     if (!it || U_FAILURE(status)) {
-        utext_close(&text);
         Ends.push_back(Token.size());
         return;
     }
@@ -99,7 +117,7 @@ void IcuCuts(const std::string& Token, std::vector<std::size_t>& Ends) {
     std::int32_t from = ubrk_first(it);
     for (std::int32_t to = ubrk_next(it); to != UBRK_DONE; from = to, to = ubrk_next(it)) {
         const bool word = ubrk_getRuleStatus(it) >= UBRK_WORD_NONE_LIMIT;
-        const auto start = static_cast<std::size_t>(from);
+        const std::size_t start = byteAt[static_cast<std::size_t>(from)];
         if (word) {
             // The label before ends where this one's waiting pieces start, or here.
             if (anyWord)
@@ -111,7 +129,8 @@ void IcuCuts(const std::string& Token, std::vector<std::size_t>& Ends) {
             pendingFrom = start;
         }
     }
-    utext_close(&text);
+    // The iterator keeps no hold on the text once another is set; this one goes empty.
+    ubrk_setText(it, nullptr, 0, &status);
     Ends.push_back(Token.size());
 }
 
