@@ -52,6 +52,14 @@ const std::vector<std::string>& Page(int Words) {
     return p;
 }
 
+// The word labels of the page the box holds.
+double LabelCount(const layout::TLayoutBox& Box) {
+    int labels = 0;
+    for (int i = 0; i < Box.ControlCount(); ++i)
+        labels += dynamic_cast<const layout::TLayoutLabel*>(Box.Controls(i)) != nullptr;
+    return labels;
+}
+
 void BM_BuildLayout(benchmark::State& State) {
     const auto& lines = Page(static_cast<int>(State.range(0)));
     layout::TLayoutBox box(nullptr);
@@ -62,6 +70,56 @@ void BM_BuildLayout(benchmark::State& State) {
     for (auto _ : State)
         box.BuildLayout(); // frees the previous page first
     State.SetItemsProcessed(State.iterations() * State.range(0));
+    State.counters["labels"] = LabelCount(box);
+}
+
+// The opening of Lu Xun's "A Madman's Diary" (1918, public domain), a paragraph a line, as a
+// reader's page of modern Chinese has it: no spaces, the dictionary finds the words.
+const char* const Diary[] = {
+    "今天晚上，很好的月光。",
+    "我不见他，已是三十多年；今天见了，精神分外爽快。才知道以前的三十多年，全是发昏；然而须十分小"
+    "心。不然，那赵家的狗，何以看我两眼呢？",
+    "我怕得有理。",
+    "今天全没月光，我知道不妙。早上小心出门，赵贵翁的眼色便怪：似乎怕我，似乎想害我。还有七八个人"
+    "，交头接耳的议论我，又怕我看见。一路上的人，都是如此。其中最凶的一个人，张着嘴，对我笑了一笑"
+    "；我便从头直冷到脚跟，晓得他们布置，都已妥当了。",
+    "我可不怕，仍旧走我的路。前面一伙小孩子，也在那里议论我；眼色也同赵贵翁一样，脸色也都铁青。我"
+    "想我同小孩子有什么仇，他也这样。忍不住大声说，“你告诉我！”他们可就跑了。",
+};
+
+// The passage again and again, with a style tag now and then, until the dictionary cuts at
+// least Words labels out of it.
+const std::vector<std::string>& ChinesePage(int Words) {
+    static std::map<int, std::vector<std::string>> pages;
+    auto& p = pages[Words];
+    if (!p.empty())
+        return p;
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetWordBreaks(layout::wbDictionary);
+    for (const char* line : Diary)
+        box.Lines().Add(line);
+    box.BuildLayout();
+    const int perPassage = static_cast<int>(LabelCount(box));
+    for (int n = 0, i = 0; n < Words; n += perPassage, ++i)
+        for (const char* line : Diary)
+            p.push_back(i % 4 == 1 ? std::string("{fontstyle=b}") + line + "{fontstyle=n}" : line);
+    return p;
+}
+
+// The same on a page of Chinese, where every line is cut into its words.
+void BM_BuildLayoutChinese(benchmark::State& State) {
+    const auto& lines = ChinesePage(static_cast<int>(State.range(0)));
+    layout::TLayoutBox box(nullptr);
+    box.SetFont(DemoFont());
+    box.SetBounds(0, 0, 369, 129);
+    box.SetWordBreaks(layout::wbDictionary);
+    for (const auto& l : lines)
+        box.Lines().Add(l);
+    for (auto _ : State)
+        box.BuildLayout();
+    State.counters["labels"] = LabelCount(box);
+    State.SetItemsProcessed(State.iterations() * static_cast<long long>(LabelCount(box)));
 }
 
 // The same page wrapped, laid out again at a new width by Reflow: widths take turns, so every
@@ -299,6 +357,7 @@ BENCHMARK(BM_BuildLayout)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLayoutChinese)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reflow)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TablesBuiltAndFreed)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLayoutShown)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -342,6 +401,7 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, std::vector<double>> Runs;
     std::map<std::string, double> BytesPerWord;
+    std::map<std::string, double> Labels;
     void ReportRuns(const std::vector<Run>& Reported) override {
         for (const auto& r : Reported) {
             if (r.error_occurred || r.iterations <= 0 || r.run_type != Run::RT_Iteration)
@@ -352,6 +412,9 @@ public:
             auto c = r.counters.find("bytes_per_word");
             if (c != r.counters.end())
                 BytesPerWord[name] = c->second;
+            auto l = r.counters.find("labels");
+            if (l != r.counters.end())
+                Labels[name] = l->second;
         }
         ConsoleReporter::ReportRuns(Reported);
     }
@@ -401,6 +464,11 @@ void PrintTargets(const TCollectingReporter& R) {
     PrintLine("page memory, bytes per word", bytesPerWord, 150, "150 B/word", 1);
     PrintLine("BuildLayout 1,000,000 words, s", Get(S, "BM_BuildLayout/1000000"), build,
               "100,000 words, s", 12);
+    const double latinLabels = Get(R.Labels, "BM_BuildLayout/100000");
+    const double chineseLabels = Get(R.Labels, "BM_BuildLayoutChinese/100000");
+    PrintLine("BuildLayout, Chinese page, per label, s",
+              chineseLabels > 0 ? Get(S, "BM_BuildLayoutChinese/100000") / chineseLabels : -1,
+              latinLabels > 0 ? build / latinLabels : -1, "Latin page, per label, s", 2);
     PrintLine("Reflow, wrapped, at a new width, s", Get(S, "BM_Reflow/100000"), build,
               "BuildLayout, s", 1.5);
     PrintLine("repaint the visible part, s", Get(S, "BM_Repaint/100000"), Get(S, "BM_Repaint/1000"),

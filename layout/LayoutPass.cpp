@@ -12,7 +12,8 @@
 //                                          AddBoxFrame, AddPicture (DrawnElements.cpp),
 //                                          AddSoundIcon, AddHiddenText (Icons.cpp),
 //                                          AddTable (Table.cpp)
-//               " " or "|"            end the word -> AddWordLabel (WordLabel.cpp)
+//               " " or "|"            end the word -> AddWordLabel (WordLabel.cpp); under
+//                                       wbDictionary, cut first (WordBreaks.cpp)
 //               anything else         collect into the word
 //       e     end of line             next row, cursor back to the left margin
 //     the pass goes                   canvases and an open table's rows with it
@@ -23,11 +24,14 @@
 #include <LayoutBox/StringList.h>
 #include <LayoutBox/TextUtil.h>
 
+#include "WordBreaks.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace layout {
 
@@ -208,10 +212,33 @@ void TLayoutPass::ScanLine(int Index) {
 void TLayoutPass::PlaceWord() {
     if (S.WordText.empty())
         return;
+    if (FBox.FWordBreaks == wbDictionary && NeedsWordCuts(S.WordText)) {
+        PlaceCutWord();
+        return;
+    }
     // A wrapping pass may move the cursor to the next row while the word is placed.
     const int width = FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
     S.CursorX = Advance(S.CursorX, width);
     S.WordText.clear();
+}
+
+void TLayoutPass::PlaceCutWord() {
+    // The token leaves the state first: a handler that throws loses it, as it loses a word.
+    const std::string token = std::move(S.WordText);
+    S.WordText.clear();
+    std::vector<std::size_t> ends;
+    CutToken(token, FBox.OnWordCuts, ends);
+    // Each label starts where the one before it ends; a wrapping pass may break the row
+    // between two of them, never inside one.
+    std::size_t from = 0;
+    for (const std::size_t end : ends) {
+        const int width = FBox.AddWordLabel(token.substr(from, end - from), S.CursorX, S.CursorY,
+                                            S.TextCanvas->Font(), 0);
+        if (from > 0)
+            FBox.JoinLastWord();
+        S.CursorX = Advance(S.CursorX, width);
+        from = end;
+    }
 }
 
 bool TLayoutPass::CaptureTableRow(const std::string& Line) {

@@ -38,7 +38,9 @@ void RegisterLayoutClasses() {
         .Boolean("ClickEnable", &TLayoutBox::ClickEnable, &TLayoutBox::SetClickEnable,
                  TLayoutBox::DefaultClickEnable)
         .Boolean("WordWrap", &TLayoutBox::WordWrap, &TLayoutBox::SetWordWrap,
-                 TLayoutBox::DefaultWordWrap);
+                 TLayoutBox::DefaultWordWrap)
+        .Enum<TWordBreaks>("WordBreaks", &TLayoutBox::WordBreaks, &TLayoutBox::SetWordBreaks,
+                           {"wbSpaces", "wbDictionary"}, TLayoutBox::DefaultWordBreaks);
 
     // Selected loads before the colours and SelectEnable, so on its own it changes nothing
     // on a new label; the stored Color and Transparent carry the selection instead.

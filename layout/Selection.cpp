@@ -32,23 +32,27 @@ std::string TLayoutBox::SelectedText() {
     std::string text;
     bool rowStarted = false, first = true;
     int rowTop = 0;
-    auto put = [&](TControl* item, const std::string& piece, bool ownLines) {
+    const TControl* last = nullptr;
+    auto put = [&](TControl* item, const std::string& piece, bool ownLines, bool joins = false) {
         if (!first && (ownLines || !rowStarted || item->Top() != rowTop))
             text += '\n';
-        else if (!first)
+        else if (!first && !joins)
             text += ' ';
         text += piece;
         first = false;
         rowStarted = !ownLines;
         rowTop = item->Top();
+        last = item;
     };
     for (int p = 0; p < order.Count(); ++p) {
         TControl* item = order.At(p);
         if (!item->Visible())
             continue;
         if (auto* label = dynamic_cast<TLayoutLabel*>(item)) {
+            // The words cut from one token join again, when both are copied.
             if (!anySelected || label->Selected())
-                put(item, label->ShownText(), false);
+                put(item, label->ShownText(), false,
+                    label->FJoinsPrevious && p > 0 && last == order.At(p - 1));
         } else if (auto* grid = dynamic_cast<TStringGrid*>(item); grid && !anySelected) {
             std::string rows;
             for (int r = 0; r < grid->RowCount(); ++r) {

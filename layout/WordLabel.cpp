@@ -118,4 +118,9 @@ TLayoutBox::PrepareLabel(const std::string& Word, int Left, int Top, const TFont
     return label->Width();
 }
 
+void TLayoutBox::JoinLastWord() {
+    // AddWordLabel appends the label to the children: the word just added is the last one.
+    static_cast<TLayoutLabel*>(Controls(ControlCount() - 1))->FJoinsPrevious = true;
+}
+
 } // namespace layout

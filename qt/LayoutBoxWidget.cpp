@@ -48,6 +48,7 @@ LayoutBoxWidget::LayoutBoxWidget(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_box->Handle());
     setFocusProxy(m_box->Handle());
+    m_box->SetWordBreaks(wbDictionary);
 
     m_box->OnWordClick = [this](tk::TObject* Sender, tk::TMouseButton Button, tk::TShiftState Shift,
                                 int X, int Y, const std::string& Word) {
@@ -139,6 +140,19 @@ void LayoutBoxWidget::setWordWrap(bool on) {
 
 bool LayoutBoxWidget::wordWrap() const {
     return m_box->WordWrap();
+}
+
+void LayoutBoxWidget::setWordBreaks(WordBreaks breaks) {
+    if (static_cast<TWordBreaks>(breaks) == m_box->WordBreaks())
+        return;
+    m_box->SetWordBreaks(static_cast<TWordBreaks>(breaks));
+    // The words change: what was selected is not given back.
+    if (m_laidOutWidth >= 0)
+        layOut();
+}
+
+LayoutBoxWidget::WordBreaks LayoutBoxWidget::wordBreaks() const {
+    return static_cast<WordBreaks>(m_box->WordBreaks());
 }
 
 QSize LayoutBoxWidget::sizeHint() const {

@@ -2,7 +2,8 @@
 // that rebuild the page from inside a press are assigned, the hardest case for the event path.
 // A first byte of 0x80 or more (with the last byte) also picks the box's width, margins and
 // row advance, from the ordinary to the ends of the int range, so that the pass meets the ends
-// of the geometry range; other inputs lay out in the demo's box.
+// of the geometry range; other inputs lay out in the demo's box. Bit 2 of the last byte cuts
+// words by the dictionary.
 
 #include "FuzzSupport.h"
 
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     box.SetLeftMargin(LeftMargins[extremes ? (steer >> 3) & 3 : 0]);
     box.SetTopMargin(TopMargins[extremes ? (steer >> 5) & 3 : 0]);
     box.SetLineHeight(LineHeights[extremes ? last & 3 : 0]);
+    box.SetWordBreaks(last & 4 ? layout::wbDictionary : layout::wbSpaces);
     box.OnWordClick = nullptr;
     if (steer & 1)
         box.OnWordClick = [&box](tk::TObject*, tk::TMouseButton, tk::TShiftState, int, int,

@@ -18,6 +18,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,23 @@ using TIconClickEvent =
     std::function<void(tk::TObject* Sender, TLayoutIconType Kind, const std::string& FileName)>;
 // The handler may replace FileName, typically by the bitmap's full path.
 using TFullBMPPathEvent = std::function<void(tk::TObject* Sender, std::string& FileName)>;
+
+// Where words end inside the text between two spaces. wbSpaces: nowhere, a word is all of it.
+// wbDictionary: a token in a script written without spaces between words (Han, Hiragana,
+// Katakana, Thai, Lao, Khmer, Myanmar) is cut into its words.
+enum TWordBreaks { wbSpaces, wbDictionary };
+
+// A host's own cut points for a token that wbDictionary cuts: the byte offsets inside Token at
+// which one word ends and the next begins, in increasing order; std::nullopt leaves the token
+// to ICU. Each piece becomes a word label as it stands. Offsets outside the token, out of
+// order or inside a character keep the token whole.
+//
+//     box->OnWordCuts = [&dict](const std::string& token) -> std::optional<std::vector<int>> {
+//         if (!dict.Knows(token))
+//             return std::nullopt;               // ICU decides
+//         return dict.LongestMatches(token);     // for "我们今天" perhaps {6}: 我们 | 今天
+//     };
+using TWordCutEvent = std::function<std::optional<std::vector<int>>(const std::string& Token)>;
 
 class TLayoutLabel;
 class TLayoutPass;
@@ -105,6 +123,9 @@ public:
     // resize settles. Takes effect at the next BuildLayout or Reflow.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value) { FWordWrap = Value; }
+    // Takes effect at the next BuildLayout or Reflow.
+    TWordBreaks WordBreaks() const { return FWordBreaks; }
+    void SetWordBreaks(TWordBreaks Value) { FWordBreaks = Value; }
 
     // Declared defaults: a stored form leaves a property out when its value equals these.
     static constexpr int DefaultLeftMargin = 10;
@@ -115,6 +136,7 @@ public:
     static constexpr bool DefaultSelectEnable = true;
     static constexpr bool DefaultClickEnable = false;
     static constexpr bool DefaultWordWrap = false;
+    static constexpr TWordBreaks DefaultWordBreaks = wbSpaces;
 
     // Lays Lines out again, as BuildLayout does, and gives the reader back the page as it was:
     // which words are selected, which hidden texts are shown, the keyboard focus mark and the
@@ -135,6 +157,8 @@ public:
     void SetPixelBudget(long long Value);
     // 64 megapixels: 256 MiB at four bytes a pixel.
     static constexpr long long DefaultPixelBudget = 64LL * 1024 * 1024;
+    // Not published: called under wbDictionary for each token to be cut, when assigned.
+    TWordCutEvent OnWordCuts;
     // Not published: called after a word label on this box was selected or deselected, by a
     // press or by SetSelected, when assigned.
     std::function<void(TLayoutLabel* Label)> OnSelectionChange;
@@ -200,6 +224,9 @@ protected:
 
 private:
     // The component's own classes reach the box's bookkeeping.
+    // Marks the word label just added as cut from the same token as the one before it, so
+    // that a copy joins the two without a space; only the pass's cut words pay for it.
+    void JoinLastWord();
     friend class TLayoutIcon;
     friend class TLayoutLabel;
     friend class TLayoutPass;
@@ -244,6 +271,7 @@ private:
     bool FClickEnable = false;
     bool FWordWrap = false;
     long long FPixelBudget = DefaultPixelBudget;
+    TWordBreaks FWordBreaks = DefaultWordBreaks;
 };
 
 // A word of the page: shows the word ("_" as spaces) in the style it was laid out in, toggles
@@ -284,8 +312,11 @@ private:
     friend class TLayoutBox;
     // A word of Box's page, set up by the box's builder.
     explicit TLayoutLabel(TLayoutBox& Box);
-    // The flag first: it takes the room the label leaves at its end.
+    // The flags first: they take the room the label leaves at its end.
     bool FSelectEnable = false;
+    // Cut from the same token as the label before it, which it touches: copied text joins
+    // the two without a space.
+    bool FJoinsPrevious = false;
     tk::TColor FSelColor = 0;
     tk::TColor FNonSelColor = 0;
 };

@@ -28,6 +28,7 @@ std::string ResolvePictureName(const std::string& Directory, const std::string& 
 
 class LayoutBoxWidget : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(WordBreaks wordBreaks READ wordBreaks WRITE setWordBreaks)
 
 public:
     explicit LayoutBoxWidget(QWidget* parent = nullptr);
@@ -55,6 +56,15 @@ public:
     // Reflow). Off by default; switching it lays the page out again.
     void setWordWrap(bool on);
     bool wordWrap() const;
+
+    // Where words end in text written without spaces (Chinese, Japanese, Thai, Lao, Khmer,
+    // Burmese): the box's WordBreaks. The widget cuts such text into words by default
+    // (Dictionary); Spaces makes a word of everything between two spaces. Switching it lays
+    // the page out again.
+    enum WordBreaks { Spaces = wbSpaces, Dictionary = wbDictionary };
+    Q_ENUM(WordBreaks)
+    void setWordBreaks(WordBreaks breaks);
+    WordBreaks wordBreaks() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -70,6 +70,8 @@ private:
     // c: while a table is open, a line that does not start with a tag becomes one of its rows.
     bool CaptureTableRow(const std::string& Line);
     void PlaceWord();
+    // A token that wbDictionary cuts, as touching labels.
+    void PlaceCutWord();
     void Notify(TLayoutStep Step, int Index);
     // Where a row starts: LeftMargin, indented by two spaces of the current style while a
     // box is open.

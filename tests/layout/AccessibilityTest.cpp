@@ -101,6 +101,13 @@ protected:
     std::vector<Seen> Seen_;
 };
 
+// A token cut into words gives a child per word, named by it.
+TEST_F(Accessibility, EachWordCutFromATokenIsAChild) {
+    Box->SetWordBreaks(layout::wbDictionary);
+    Build({"我们今天 Go"});
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"text:我们", "text:今天", "text:Go"}));
+}
+
 TEST_F(Accessibility, TheBoxIsADocumentOfItsShownItemsInReadingOrder) {
     // The hidden text's label is made before the sound icon but, hidden, is left out.
     Build({"one R&D {hidden=secret} {sound=a.wav}", "{picture=" + ExampleFile("drawn.bmp") + "}",

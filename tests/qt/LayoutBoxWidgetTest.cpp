@@ -98,6 +98,25 @@ TEST(LayoutBoxWidget, TextsCrossAsUtf8) {
     EXPECT_EQ(page.box()->ControlCount(), 2);
 }
 
+// The widget cuts Chinese and Thai into words unless told otherwise; the property reaches the
+// box and lays the page out again.
+TEST(LayoutBoxWidget, WordBreaksDefaultToTheDictionary) {
+    LayoutBoxWidget page;
+    EXPECT_EQ(page.wordBreaks(), LayoutBoxWidget::Dictionary);
+    EXPECT_EQ(page.property("wordBreaks").toInt(), LayoutBoxWidget::Dictionary);
+    page.setMarkup(QString::fromUtf8("我们今天去公园"));
+    auto captions = [&] {
+        std::vector<std::string> out;
+        for (auto* label : ChildrenOf<TLayoutLabel>(*page.box()))
+            out.push_back(label->Caption());
+        return out;
+    };
+    EXPECT_EQ(captions(), (std::vector<std::string>{"我们", "今天", "去", "公园"}));
+    ASSERT_TRUE(page.setProperty("wordBreaks", LayoutBoxWidget::Spaces));
+    EXPECT_EQ(page.box()->WordBreaks(), layout::wbSpaces);
+    EXPECT_EQ(captions(), (std::vector<std::string>{"我们今天去公园"}));
+}
+
 TEST(LayoutBoxWidget, WordClickedGivesWordButtonModifiersAndPlace) {
     Window w;
     w.Page->setMarkup("first {fontcolor=red}second\nthird");

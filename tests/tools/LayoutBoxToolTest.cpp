@@ -311,6 +311,27 @@ TEST_F(Tool, WordWrapBreaksTheRowsAtTheBoxsWidth) {
     EXPECT_GT(tops.size(), 3u);
 }
 
+TEST_F(Tool, WordBreaksDumpsALabelPerWord) {
+    const std::string input = Write("cut.txt", "我们今天去公园 Go\n");
+    const TRun spaces = RunTool({"dump", Q(input)});
+    const TRun cut = RunTool({"dump", Q(input), "--set", "WordBreaks=wbDictionary"});
+    ASSERT_EQ(spaces.Code, 0) << spaces.Err;
+    ASSERT_EQ(cut.Code, 0) << cut.Err;
+    auto captions = [](const std::vector<QJsonObject>& Items) {
+        std::vector<std::string> out;
+        for (const QJsonObject& o : Items)
+            out.push_back(o["caption"].toString().toStdString());
+        return out;
+    };
+    EXPECT_EQ(captions(ParseLines(spaces.Out)), (std::vector<std::string>{"我们今天去公园", "Go"}));
+    const auto items = ParseLines(cut.Out);
+    EXPECT_EQ(captions(items), (std::vector<std::string>{"我们", "今天", "去", "公园", "Go"}));
+    for (std::size_t i = 1; i + 1 < items.size(); ++i)
+        EXPECT_EQ(items[i]["left"].toInt(),
+                  items[i - 1]["left"].toInt() + items[i - 1]["width"].toInt());
+    EXPECT_EQ(RunTool({"dump", Q(input), "--set", "WordBreaks=wbWords"}).Code, 2);
+}
+
 // ---------------------------------------------------------------- render
 
 TEST_F(Tool, RenderWritesTheVisiblePageOfAShortText) {
@@ -425,10 +446,12 @@ TEST(ToolHelp, DocumentsEveryOption) {
     const TRun r = RunTool({"--help"});
     EXPECT_EQ(r.Code, 0);
     for (const char* word :
-         {"render",      "dump",      "convert",    "TPF0",     "OUTPUT",         "INPUT",
-          "-o",          "--width",   "--height",   "--set",    "--base",         "--help",
-          "LeftMargin",  "TopMargin", "LineHeight", "SelColor", "NonSelColor",    "SelectEnable",
-          "ClickEnable", "WordWrap",  "369",        "129",      "standard input", "Exit status"})
+         {"render",     "dump",         "convert",      "TPF0",        "OUTPUT",
+          "INPUT",      "-o",           "--width",      "--height",    "--set",
+          "--base",     "--help",       "LeftMargin",   "TopMargin",   "LineHeight",
+          "SelColor",   "NonSelColor",  "SelectEnable", "ClickEnable", "WordWrap",
+          "WordBreaks", "wbDictionary", "369",          "129",         "standard input",
+          "Exit status"})
         EXPECT_NE(r.Out.find(word), std::string::npos) << word;
 }
 
