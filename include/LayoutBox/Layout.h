@@ -312,11 +312,12 @@ private:
     friend class TLayoutBox;
     // A word of Box's page, set up by the box's builder.
     explicit TLayoutLabel(TLayoutBox& Box);
-    // The flags first: they take the room the label leaves at its end.
-    bool FSelectEnable = false;
+    // The flags first, in one byte: they take the room the label leaves at its end, and the
+    // word stays in its 128-byte pool slot.
+    bool FSelectEnable : 1 = false;
     // Cut from the same token as the label before it, which it touches: copied text joins
     // the two without a space.
-    bool FJoinsPrevious = false;
+    bool FJoinsPrevious : 1 = false;
     tk::TColor FSelColor = 0;
     tk::TColor FNonSelColor = 0;
 };
