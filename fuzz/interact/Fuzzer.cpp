@@ -69,9 +69,10 @@ const TProperty Properties[] = {
     {[](layout::TLayoutBox& b, std::uint8_t v) {
         b.SetLineHeight(Pick(v, 0, 1, {32767, INT_MAX / 3 + 1, INT_MAX}));
     }},
-    // Flags: word wrap, selecting and clicking, and the handlers.
+    // Flags: word wrap, selecting and clicking, the handlers, dictionary word breaks.
     {[](layout::TLayoutBox& b, std::uint8_t v) {
         b.SetWordWrap(v & 1);
+        b.SetWordBreaks(v & 64 ? layout::wbDictionary : layout::wbSpaces);
         b.SetSelectEnable(v & 2);
         b.SetClickEnable(v & 4);
         Handlers.RebuildOnWord = v & 8;
