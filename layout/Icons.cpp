@@ -87,7 +87,7 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
 
     // Never selectable, whatever the box says: a press on it only hides it again.
     TLayoutLabel* label = PrepareLabel(Text, X, Y, Font, Group);
-    label->FSelectEnable = false;
+    label->SetFlag(TLayoutLabel::flSelectEnable, false);
     label->SetVisible(false);
     // The row keeps room for the text while it is hidden, so nothing moves when it shows; the
     // icon and its text go to the next row together.

@@ -37,7 +37,7 @@ namespace layout {
 
 using namespace tk;
 
-TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box) {
+TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box), FCutWords(Box.FWordBreaks == wbDictionary) {
     S.TextCanvas = std::make_unique<TControlCanvas>(&Box);
     S.BaseCanvas = std::make_unique<TControlCanvas>(&Box);
     S.BaseCanvas->Font().Assign(Box.Font());
@@ -147,7 +147,7 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
 namespace {
 // The first space, bar or tag opening in Line from From on, or its size. Eight bytes are
 // looked at a time, so that a word ends without a branch per letter.
-std::size_t RunEnd(const std::string& Line, std::size_t From) {
+[[gnu::always_inline]] inline std::size_t RunEnd(const std::string& Line, std::size_t From) {
     std::size_t i = From;
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
@@ -171,6 +171,14 @@ std::size_t RunEnd(const std::string& Line, std::size_t From) {
 } // namespace
 
 void TLayoutPass::ScanLine(int Index) {
+    // Asked once a line, not once a word: a page that cuts no words runs the loop as it was.
+    if (FCutWords)
+        ScanWords<true>(Index);
+    else
+        ScanWords<false>(Index);
+}
+
+template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
     const std::string& line = S.LineText;
     const int length = static_cast<int>(line.size());
     while (S.CharPos <= length && !FTooTall) {
@@ -190,7 +198,7 @@ void TLayoutPass::ScanLine(int Index) {
             if (S.CharPos + 1 <= length && line[S.CharPos] == ' ')
                 ++S.CharPos;
         } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
-            PlaceWord();
+            PlaceWord<CutWords>();
             if (c == ' ')
                 S.CursorX = Advance(S.CursorX, S.TextCanvas->Font().SpaceWidth());
         } else if (c == ' ') {
@@ -206,23 +214,24 @@ void TLayoutPass::ScanLine(int Index) {
     }
     // A word still being collected when the line runs out (the appended space was the one
     // skipped after a tag, as in 'abc{nonewline}') is laid out, not lost.
-    PlaceWord();
+    PlaceWord<CutWords>();
 }
 
-void TLayoutPass::PlaceWord() {
+template <bool CutWords> void TLayoutPass::PlaceWord() {
     if (S.WordText.empty())
         return;
-    if (FBox.FWordBreaks == wbDictionary && NeedsWordCuts(S.WordText)) {
-        PlaceCutWord();
-        return;
-    }
+    if constexpr (CutWords)
+        if (PlaceCutWord())
+            return;
     // A wrapping pass may move the cursor to the next row while the word is placed.
     const int width = FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
     S.CursorX = Advance(S.CursorX, width);
     S.WordText.clear();
 }
 
-void TLayoutPass::PlaceCutWord() {
+bool TLayoutPass::PlaceCutWord() {
+    if (!NeedsWordCuts(S.WordText))
+        return false;
     // The token leaves the state first: a handler that throws loses it, as it loses a word.
     const std::string token = std::move(S.WordText);
     S.WordText.clear();
@@ -239,6 +248,7 @@ void TLayoutPass::PlaceCutWord() {
         S.CursorX = Advance(S.CursorX, width);
         from = end;
     }
+    return true;
 }
 
 bool TLayoutPass::CaptureTableRow(const std::string& Line) {

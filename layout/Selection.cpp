@@ -52,7 +52,8 @@ std::string TLayoutBox::SelectedText() {
             // The words cut from one token join again, when both are copied.
             if (!anySelected || label->Selected())
                 put(item, label->ShownText(), false,
-                    label->FJoinsPrevious && p > 0 && last == order.At(p - 1));
+                    (label->FFlags & TLayoutLabel::flJoinsPrevious) && p > 0 &&
+                        last == order.At(p - 1));
         } else if (auto* grid = dynamic_cast<TStringGrid*>(item); grid && !anySelected) {
             std::string rows;
             for (int r = 0; r < grid->RowCount(); ++r) {

@@ -19,8 +19,8 @@ TLayoutLabel::TLayoutLabel(TComponent* AOwner)
     : TLabel(AOwner), FSelColor(DefaultSelColor), FNonSelColor(DefaultNonSelColor) {}
 
 TLayoutLabel::TLayoutLabel(TLayoutBox& Box)
-    : TLabel(&Box, TMeasureLater{}), FSelectEnable(Box.FSelectEnable), FSelColor(Box.FSelColor),
-      FNonSelColor(Box.FNonSelColor) {}
+    : TLabel(&Box, TMeasureLater{}), FFlags(Box.FSelectEnable ? flSelectEnable : 0),
+      FSelColor(Box.FSelColor), FNonSelColor(Box.FNonSelColor) {}
 
 void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TColor ASelColor,
                               TColor ANonSelColor, bool ASelectEnable) {
@@ -29,7 +29,7 @@ void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TCo
     FSelColor = ASelColor;
     FNonSelColor = ANonSelColor;
     SetCaption(textutil::ReplaceChar(Text, '_', ' '));
-    FSelectEnable = ASelectEnable;
+    SetFlag(flSelectEnable, ASelectEnable);
     SetColor(FNonSelColor);
     SetTransparent(true);
 }
@@ -39,7 +39,7 @@ bool TLayoutLabel::Selected() const {
 }
 
 void TLayoutLabel::SetSelected(bool Value) {
-    if (!FSelectEnable || Value == Selected())
+    if (!SelectEnable() || Value == Selected())
         return;
     if (Value) {
         SetTransparent(false);
@@ -59,7 +59,7 @@ void TLayoutLabel::SetSelected(bool Value) {
 
 void TLayoutLabel::HandleClick() {
     // The base step, which raises OnClick, is not run.
-    if (FSelectEnable)
+    if (SelectEnable())
         SetSelected(!Selected());
 }
 
@@ -120,7 +120,8 @@ TLayoutBox::PrepareLabel(const std::string& Word, int Left, int Top, const TFont
 
 void TLayoutBox::JoinLastWord() {
     // AddWordLabel appends the label to the children: the word just added is the last one.
-    static_cast<TLayoutLabel*>(Controls(ControlCount() - 1))->FJoinsPrevious = true;
+    static_cast<TLayoutLabel*>(Controls(ControlCount() - 1))
+        ->SetFlag(TLayoutLabel::flJoinsPrevious, true);
 }
 
 } // namespace layout

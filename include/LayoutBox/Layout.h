@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -292,8 +293,8 @@ public:
     void SetSelColor(tk::TColor Value) { FSelColor = Value; }
     tk::TColor NonSelColor() const { return FNonSelColor; }
     void SetNonSelColor(tk::TColor Value) { FNonSelColor = Value; }
-    bool SelectEnable() const { return FSelectEnable; }
-    void SetSelectEnable(bool Value) { FSelectEnable = Value; }
+    bool SelectEnable() const { return FFlags & flSelectEnable; }
+    void SetSelectEnable(bool Value) { SetFlag(flSelectEnable, Value); }
 
     static constexpr bool DefaultSelected = false;
     static constexpr tk::TColor DefaultSelColor = tk::clWhite;
@@ -312,12 +313,13 @@ private:
     friend class TLayoutBox;
     // A word of Box's page, set up by the box's builder.
     explicit TLayoutLabel(TLayoutBox& Box);
-    // The flags first, in one byte: they take the room the label leaves at its end, and the
-    // word stays in its 128-byte pool slot.
-    bool FSelectEnable : 1 = false;
-    // Cut from the same token as the label before it, which it touches: copied text joins
-    // the two without a space.
-    bool FJoinsPrevious : 1 = false;
+    // flJoinsPrevious: cut from the same token as the label before it, which it touches, so
+    // copied text joins the two without a space.
+    enum : std::uint8_t { flSelectEnable = 1, flJoinsPrevious = 2 };
+    void SetFlag(std::uint8_t Flag, bool On) { FFlags = On ? FFlags | Flag : FFlags & ~Flag; }
+    // The flags first, in one byte set in one store: they take the room the label leaves at
+    // its end, and the word stays in its 128-byte pool slot.
+    std::uint8_t FFlags = 0;
     tk::TColor FSelColor = 0;
     tk::TColor FNonSelColor = 0;
 };

@@ -67,11 +67,14 @@ private:
     void LayOutLine(int Index, const std::string& Source);
     // d: the character loop over S.LineText.
     void ScanLine(int Index);
+    template <bool CutWords> void ScanWords(int Index);
     // c: while a table is open, a line that does not start with a tag becomes one of its rows.
     bool CaptureTableRow(const std::string& Line);
-    void PlaceWord();
+    template <bool CutWords> void PlaceWord();
     // A token that wbDictionary cuts, as touching labels.
-    void PlaceCutWord();
+    // Places the word as the labels it is cut into, when it is a token to cut; false leaves it
+    // to PlaceWord.
+    [[gnu::noinline]] bool PlaceCutWord();
     void Notify(TLayoutStep Step, int Index);
     // Where a row starts: LeftMargin, indented by two spaces of the current style while a
     // box is open.
@@ -102,6 +105,8 @@ private:
 
     TLayoutBox& FBox;
     TLayoutState S;
+    // WordBreaks is wbDictionary: words are offered to PlaceCutWord first.
+    bool FCutWords = false;
     // The wrapping pass that this one was started inside (by a handler), given back at its end.
     TLayoutPass* FOuterWrap = nullptr;
     int FWrapWidth = 0;
