@@ -292,6 +292,8 @@ private:
     // Set while this control frees its windowed children: their widgets are deleted in place,
     // without leaving this control's widget first.
     bool FFreeingChildren = false;
+    // While FreeChildrenInPlace runs: where the children leave their widgets to be deleted.
+    std::vector<QWidget*>* FFreedWidgets = nullptr;
     // Frees the children from the newest, each widget where it stands.
     void FreeChildrenInPlace();
 };

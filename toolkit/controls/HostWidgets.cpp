@@ -62,7 +62,7 @@ THostState::~THostState() {
     }
 }
 
-void ReleaseHostWidget(QWidget* Widget, THostState* State) {
+void ReleaseHostWidget(QWidget* Widget, THostState* State, std::vector<QWidget*>* Later) {
     if (!Widget)
         return;
     if (State)
@@ -71,6 +71,8 @@ void ReleaseHostWidget(QWidget* Widget, THostState* State) {
         Widget->hide();
         Widget->setParent(nullptr);
         Widget->deleteLater();
+    } else if (Later) {
+        Later->push_back(Widget);
     } else {
         delete Widget;
     }

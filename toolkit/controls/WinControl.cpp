@@ -95,9 +95,10 @@ TWinControl::~TWinControl() {
     // Children go first, newest first, while this control is still whole.
     FreeChildrenInPlace();
     DestroyComponents();
-    if (Parent())
+    TWinControl* parent = Parent();
+    if (parent)
         SetParent(nullptr);
-    ReleaseHostWidget(FWidget, FHostState);
+    ReleaseHostWidget(FWidget, FHostState, parent ? parent->FFreedWidgets : nullptr);
     FWidget = nullptr;
 }
 
@@ -287,8 +288,15 @@ void TWinControl::FreeChildrenInPlace() {
     } restore{FFreeingChildren, outer};
     if (!FTabList.empty() && ClientWidget())
         DropPostedEventsUnder(ClientWidget());
+    // The children's widgets outlive them a little, unreachable from any control, and go
+    // oldest first: Qt looks for a deleted widget in its parent's children from the front.
+    std::vector<QWidget*> widgets;
+    std::vector<QWidget*>* const outerWidgets = std::exchange(FFreedWidgets, &widgets);
     while (!FControls.empty())
         delete FControls.back();
+    FFreedWidgets = outerWidgets;
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        delete *it;
 }
 
 void TWinControl::ControlMoved(TControl* Control, const TRect& Old) {

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <vector>
+
 namespace tk {
 
 class TWinControl;
@@ -47,8 +49,9 @@ protected:
 // The Shift, Alt and Ctrl of an input event's modifiers.
 TShiftState ShiftOfModifiers(Qt::KeyboardModifiers Modifiers);
 
-// Releases a control's widget: at once, or later when an event of that widget is on the stack.
-void ReleaseHostWidget(QWidget* Widget, THostState* State);
+// Releases a control's widget: at once, or later when an event of that widget is on the stack,
+// or when Later is given, by whoever holds Later (the parent that frees its children).
+void ReleaseHostWidget(QWidget* Widget, THostState* State, std::vector<QWidget*>* Later = nullptr);
 
 } // namespace tk
 
