@@ -236,7 +236,9 @@ bool TLayoutPass::PlaceCutWord() {
     const std::string token = std::move(S.WordText);
     S.WordText.clear();
     std::vector<std::size_t> ends;
-    CutToken(token, FBox.OnWordCuts, ends);
+    static const TWordCutEvent noHook;
+    const TWordCutEvent* hook = FBox.OnWordCuts.Target();
+    CutToken(token, hook ? *hook : noHook, ends);
     // Each label starts where the one before it ends; a wrapping pass may break the row
     // between two of them, never inside one.
     std::size_t from = 0;
@@ -281,7 +283,8 @@ void TLayoutPass::Notify(TLayoutStep Step, int Index) {
     info.CursorY = S.CursorY;
     info.CurLineHeight = S.CurLineHeight;
     info.TableRows = S.TableRows ? S.TableRows->Count() : -1;
-    FBox.OnLayoutStep(info);
+    const TLayoutStepEvent handler = FBox.OnLayoutStep;
+    handler(info);
 }
 
 } // namespace layout

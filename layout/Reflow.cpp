@@ -199,7 +199,8 @@ bool TLayoutBox::Reflow() {
 
     // Giving the selection back is no change of it. A handler that the pass's own handlers
     // put in place stays.
-    const auto handler = std::exchange(OnSelectionChange, nullptr);
+    const TSelectionChangeEvent handler = OnSelectionChange;
+    OnSelectionChange = nullptr;
     auto handBack = [this, &handler] {
         if (!OnSelectionChange)
             OnSelectionChange = handler;

@@ -53,7 +53,7 @@ void TLayoutLabel::SetSelected(bool Value) {
             NotifyAccessible(*box, this, aeSelection);
     // From a copy: the handler may free the label or the box.
     if (auto* box = dynamic_cast<TLayoutBox*>(Parent()))
-        if (const auto handler = box->OnSelectionChange)
+        if (const TSelectionChangeEvent handler = box->OnSelectionChange)
             handler(this);
 }
 

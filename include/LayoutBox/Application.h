@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Component.h"
+#include "EventSlot.h"
 
 #include <exception>
 #include <functional>
@@ -48,7 +49,7 @@ public:
 
     // Called for an exception that reached an entry from the windowing system (painting, the
     // mouse, a timer, a close). Unassigned, the message goes to standard error.
-    TExceptionEvent OnException;
+    TEventSlot<TExceptionEvent> OnException;
     // Hands the exception being handled (inside a catch block) to OnException.
     void HandleException(TObject* Sender);
     void ShowException(const std::exception& E);

@@ -85,6 +85,7 @@ struct TLayoutStepInfo {
     int TableRows = -1;    // rows captured by the open table, -1 while none is open
 };
 using TLayoutStepEvent = std::function<void(const TLayoutStepInfo& Info)>;
+using TSelectionChangeEvent = std::function<void(TLayoutLabel* Label)>;
 
 class TLayoutBox : public tk::TScrollBox, public tk::TAccessibleItems {
 public:
@@ -148,7 +149,7 @@ public:
     bool Reflow();
 
     // Not published: called between the pass's steps when assigned.
-    TLayoutStepEvent OnLayoutStep;
+    tk::TEventSlot<TLayoutStepEvent> OnLayoutStep;
 
     // Not published: how many decoded pixels the pictures and icon glyphs of one page may
     // hold. Each file is decoded once per pass (or per form read) and shared by every picture
@@ -159,10 +160,10 @@ public:
     // 64 megapixels: 256 MiB at four bytes a pixel.
     static constexpr long long DefaultPixelBudget = 64LL * 1024 * 1024;
     // Not published: called under wbDictionary for each token to be cut, when assigned.
-    TWordCutEvent OnWordCuts;
+    tk::TEventSlot<TWordCutEvent> OnWordCuts;
     // Not published: called after a word label on this box was selected or deselected, by a
     // press or by SetSelected, when assigned.
-    std::function<void(TLayoutLabel* Label)> OnSelectionChange;
+    tk::TEventSlot<TSelectionChangeEvent> OnSelectionChange;
 
     // Element builders, called by the pass. Each creates its control(s) with the box as owner
     // and parent, places them once and returns what the cursor moves by.

@@ -86,12 +86,13 @@ void TApplication::HandleException(TObject* Sender) {
     try {
         throw;
     } catch (const std::exception& e) {
-        if (!OnException) {
+        const TExceptionEvent handler = OnException;
+        if (!handler) {
             ShowException(e);
             return;
         }
         try {
-            OnException(Sender, e);
+            handler(Sender, e);
         } catch (const std::exception& inner) {
             ShowException(inner);
         } catch (...) {
