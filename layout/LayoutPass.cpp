@@ -37,68 +37,57 @@ namespace layout {
 
 using namespace tk;
 
-TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box), FCutWords(Box.FWordBreaks == wbDictionary) {
-    S.TextCanvas = std::make_unique<TControlCanvas>(&Box);
+TLayoutPass::TLayoutPass(TLayoutBox& Box)
+    : FBox(Box), FCutWords(Box.FWordBreaks == wbDictionary),
+      FRow(Box, (S.TextCanvas = std::make_unique<TControlCanvas>(&Box))->Font()) {
     S.BaseCanvas = std::make_unique<TControlCanvas>(&Box);
     S.BaseCanvas->Font().Assign(Box.Font());
     S.TextCanvas->Font().Assign(Box.Font());
     S.AdvanceLine = true;
-    S.CursorY = Advance(Box.TopMargin(), 0);
-    S.CursorX = Advance(Box.LeftMargin(), 0);
-    S.CurLineHeight = Box.LineHeight();
-    // A pass started from a handler inside a wrapping pass wraps only if it is told to.
-    FOuterWrap = std::exchange(Box.FState->FWrapPass, nullptr);
+    FRow.Top = Advance(Box.TopMargin(), 0);
+    FRow.X = Advance(Box.LeftMargin(), 0);
+    FRow.LineAdvance = Box.LineHeight();
+    FRow.FirstChild = Box.ControlCount();
 }
 
-TLayoutPass::~TLayoutPass() {
-    FBox.FState->FWrapPass = FOuterWrap;
-}
+TLayoutPass::~TLayoutPass() = default;
 
 void TLayoutPass::WrapAt(int Width, int HeightLimit, int HorzBarHeight) {
     FWrapWidth = Width;
     FHeightLimit = HeightLimit;
     FHorzBarHeight = HorzBarHeight;
     FChecked = FBox.ControlCount();
-    FBox.FState->FWrapPass = this;
+    FRow.WrapAt(Width, HeightLimit);
 }
 
 bool TLayoutPass::Run(const TStringList& Lines) {
     const int count = Lines.Count();
-    for (int i = 0; i < count && !FTooTall; ++i) {
+    for (int i = 0; i < count && !FRow.TooTall(); ++i) {
         LayOutLine(i, Lines.Strings(i));
         if (FHeightLimit >= 0)
             CheckHeight();
     }
-    return !FTooTall;
+    return !FRow.TooTall();
 }
 
-int TLayoutPass::RowStart() const {
-    const int start = Advance(FBox.LeftMargin(), 0);
-    return S.BoxTop != 0 ? Advance(start, 2LL * S.TextCanvas->Font().SpaceWidth()) : start;
-}
-
-void TLayoutPass::Fit(int& X, int& Y, int Width) {
-    // Only an item at the cursor is part of the row: a builder called from a handler is not.
-    if (X != S.CursorX || Y != S.CursorY)
-        return;
+void TRowContext::Wrap(int Width, int OnBox) {
     // An item that starts its row stays there, however wide: a word is never cut. Starting
     // the row means standing at its start (the indent of a framed box, or left of it when the
     // line's leading spaces were narrower than the indent's) with nothing placed on it yet.
-    const bool rowEmpty = FFilledRowTop != Y;
-    FFilledRowTop = Y;
+    const bool rowEmpty = FFilledRowTop != Top;
+    FFilledRowTop = Top;
     if (static_cast<long long>(X) + Width <= static_cast<long long>(FWrapWidth) - FBox.LeftMargin())
         return;
     const int start = RowStart();
     if (X <= start && rowEmpty)
         return;
     // The spaces before the item stay behind on the row it ends.
-    S.CursorY = Advance(S.CursorY, S.CurLineHeight);
-    S.CursorX = start;
-    X = S.CursorX;
-    Y = S.CursorY;
-    FFilledRowTop = Y;
+    Top = Advance(Top, LineAdvance);
+    X = start;
+    FirstChild = FBox.ControlCount() - OnBox;
+    FFilledRowTop = Top;
     // The item goes on a row that starts below the limit.
-    if (FHeightLimit >= 0 && S.CursorY >= FHeightLimit)
+    if (FHeightLimit >= 0 && Top >= FHeightLimit)
         FTooTall = true;
 }
 
@@ -111,7 +100,7 @@ void TLayoutPass::CheckHeight() {
     // Something wider than the page brings the horizontal bar, which takes its height.
     const long long limit = FRight > FWrapWidth ? FHeightLimit - FHorzBarHeight : FHeightLimit;
     if (FBottom > limit)
-        FTooTall = true;
+        FRow.SetTooTall();
 }
 
 void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
@@ -137,10 +126,8 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
     }
 
     // e.
-    if (S.AdvanceLine)
-        S.CursorY = Advance(S.CursorY, S.CurLineHeight);
+    FRow.NextLine(S.AdvanceLine);
     S.AdvanceLine = true;
-    S.CursorX = Advance(FBox.LeftMargin(), 0);
     Notify(TLayoutStep::lsLineEnd, Index);
 }
 
@@ -181,7 +168,7 @@ void TLayoutPass::ScanLine(int Index) {
 template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
     const std::string& line = S.LineText;
     const int length = static_cast<int>(line.size());
-    while (S.CharPos <= length && !FTooTall) {
+    while (S.CharPos <= length && !FRow.TooTall()) {
         const char c = line[S.CharPos - 1];
         if (c == '{') {
             std::string tag;
@@ -200,9 +187,9 @@ template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
         } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
             PlaceWord<CutWords>();
             if (c == ' ')
-                S.CursorX = Advance(S.CursorX, S.TextCanvas->Font().SpaceWidth());
+                FRow.X = Advance(FRow.X, S.TextCanvas->Font().SpaceWidth());
         } else if (c == ' ') {
-            S.CursorX = Advance(S.CursorX, S.TextCanvas->Font().SpaceWidth());
+            FRow.X = Advance(FRow.X, S.TextCanvas->Font().SpaceWidth());
         } else {
             // The rest of the word up to the next space, bar or tag, at once.
             const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);
@@ -224,8 +211,8 @@ template <bool CutWords> void TLayoutPass::PlaceWord() {
         if (PlaceCutWord())
             return;
     // A wrapping pass may move the cursor to the next row while the word is placed.
-    const int width = FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
-    S.CursorX = Advance(S.CursorX, width);
+    const int width = FBox.AddWordLabel(S.WordText, FRow, S.TextCanvas->Font());
+    FRow.X = Advance(FRow.X, width);
     S.WordText.clear();
 }
 
@@ -241,11 +228,11 @@ bool TLayoutPass::PlaceCutWord() {
     // between two of them, never inside one.
     std::size_t from = 0;
     for (const std::size_t end : ends) {
-        const int width = FBox.AddWordLabel(token.substr(from, end - from), S.CursorX, S.CursorY,
-                                            S.TextCanvas->Font(), 0);
+        const int width =
+            FBox.AddWordLabel(token.substr(from, end - from), FRow, S.TextCanvas->Font());
         if (from > 0)
             FBox.JoinLastWord();
-        S.CursorX = Advance(S.CursorX, width);
+        FRow.X = Advance(FRow.X, width);
         from = end;
     }
     return true;
@@ -261,14 +248,6 @@ bool TLayoutPass::CaptureTableRow(const std::string& Line) {
     return true;
 }
 
-void TLayoutBox::FitWrapped(int& X, int& Y, int Width) {
-    FState->FWrapPass->Fit(X, Y, Width);
-}
-
-int TLayoutBox::PageWidth() const {
-    return FState->FWrapPass ? FState->FWrapPass->PageWidth() : Width();
-}
-
 void TLayoutPass::Notify(TLayoutStep Step, int Index) {
     if (!FBox.OnLayoutStep)
         return;
@@ -277,9 +256,9 @@ void TLayoutPass::Notify(TLayoutStep Step, int Index) {
     info.Line = Index;
     if (Step == TLayoutStep::lsTag)
         info.Tag = S.TagName;
-    info.CursorX = S.CursorX;
-    info.CursorY = S.CursorY;
-    info.CurLineHeight = S.CurLineHeight;
+    info.CursorX = FRow.X;
+    info.CursorY = FRow.Top;
+    info.CurLineHeight = FRow.LineAdvance;
     info.TableRows = S.TableRows ? S.TableRows->Count() : -1;
     FBox.OnLayoutStep(info);
 }

@@ -61,6 +61,7 @@ using TWordCutEvent = std::function<std::optional<std::vector<int>>(const std::s
 class TLayoutLabel;
 class TLayoutPass;
 class TReadingOrder;
+class TRowContext;
 struct TLayoutBoxState;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
@@ -164,8 +165,9 @@ public:
     // press or by SetSelected, when assigned.
     std::function<void(TLayoutLabel* Label)> OnSelectionChange;
 
-    // Element builders, called by the pass. Each creates its control(s) with the box as owner
-    // and parent, places them once and returns what the cursor moves by.
+    // Element builders. Each creates its control(s) with the box as owner and parent, places
+    // them once at the given place and returns what a cursor moves by. (The pass builds its
+    // page through private twins of these that place along its rows.)
     int AddWordLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font, int Group);
     void AddRule(int Left, int Right, int Top);
     void AddBoxFrame(int Top, int Bottom);
@@ -232,12 +234,22 @@ private:
     friend class TLayoutLabel;
     friend class TLayoutPass;
     friend class TPassPictures;
-    // Where a builder's item of the given width goes; a wrapping pass may move it to the start
-    // of the next row (defined in private/LayoutBoxState.h).
-    inline void FitItem(int& X, int& Y, int Width);
-    void FitWrapped(int& X, int& Y, int Width);
-    // The width that rules, frames and tables span.
-    int PageWidth() const;
+    // The pass's builders: each places its item where the pass's row says (the row may start
+    // the next one first) and returns what the row's cursor moves by; rules, frames and tables
+    // span the row's PageWidth.
+    int AddWordLabel(const std::string& Word, TRowContext& Row, const tk::TFont& Font);
+    void AddBoxFrame(int Top, int Bottom, int PageWidth);
+    int AddPicture(const std::string& FileName, TRowContext& Row, int* PlaceholderWidth);
+    int AddTable(const tk::TStringList& Rows, int Cols, int Top, const tk::TFont& Font,
+                 const std::string& Fixed, tk::TControlCanvas& Canvas, int PageWidth);
+    int AddSoundIcon(const std::string& FileName, TRowContext& Row);
+    int AddHiddenText(const std::string& Text, TRowContext& Row, int Group, const tk::TFont& Font);
+    // The builders' one body each, with or without a row.
+    int PlacePicture(const std::string& FileName, int X, int Y, TRowContext* Row,
+                     int* PlaceholderWidth);
+    int PlaceSoundIcon(const std::string& FileName, int X, int Y, TRowContext* Row);
+    int PlaceHiddenText(const std::string& Text, int X, int Y, TRowContext* Row, int Group,
+                        const tk::TFont& Font);
     // A word label of the group, measured and placed at (Left, Top) in Font but not yet on
     // the box: every label of a page is made this way, whole before it joins.
     TLayoutLabel* PrepareLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font,

@@ -3,11 +3,13 @@
 // One TLayoutPass lives for one call of TLayoutBox::BuildLayout. It owns the running state of
 // the pass, walks the lines and their characters, and sends every tag through one table of
 // names (Tags.cpp). The controls themselves are made by the box's builders (AddWordLabel,
-// AddRule, ...), which the pass calls; nothing of the pass survives it.
+// AddRule, ...), which the pass calls with its row (RowContext.h): the builders place their
+// items where the row says. Nothing of the pass survives it.
 #pragma once
 
 #include <LayoutBox/Layout.h>
 
+#include "RowContext.h"
 #include "Saturate.h"
 #include <LayoutBox/Graphics.h>
 
@@ -23,9 +25,6 @@ struct TLayoutState {
     std::unique_ptr<tk::TControlCanvas> TextCanvas;
     // A copy of the box's font made at the start of the pass: the "NORMAL" values.
     std::unique_ptr<tk::TControlCanvas> BaseCanvas;
-    int CursorX = 0;       // left edge of the next item on the row
-    int CursorY = 0;       // top of the current row
-    int CurLineHeight = 0; // advance of CursorY at the end of a line
     bool AdvanceLine = true;
     int BoxTop = 0;      // top of the open box; 0 means no box is open
     int HiddenGroup = 0; // number of the last hidden-text group of this pass
@@ -58,10 +57,6 @@ public:
     // Lays the lines out; false when a height limit stopped the pass before the end.
     bool Run(const tk::TStringList& Lines);
 
-    // Called by the builders (through TLayoutBox::FitItem) while this pass wraps.
-    void Fit(int& X, int& Y, int Width);
-    int PageWidth() const { return FWrapWidth; }
-
 private:
     // Line steps a to e for one source line; Index counts from 0.
     void LayOutLine(int Index, const std::string& Source);
@@ -76,9 +71,6 @@ private:
     // to PlaceWord.
     [[gnu::noinline]] bool PlaceCutWord();
     void Notify(TLayoutStep Step, int Index);
-    // Where a row starts: LeftMargin, indented by two spaces of the current style while a
-    // box is open.
-    int RowStart() const;
     // Whether what was placed so far passes the height limit.
     void CheckHeight();
 
@@ -107,14 +99,11 @@ private:
     TLayoutState S;
     // WordBreaks is wbDictionary: words are offered to PlaceCutWord first.
     bool FCutWords = false;
-    // The wrapping pass that this one was started inside (by a handler), given back at its end.
-    TLayoutPass* FOuterWrap = nullptr;
+    // The row being built, handed to the builders: the cursor, the row's top and advance.
+    TRowContext FRow;
     int FWrapWidth = 0;
     int FHeightLimit = -1;
     int FHorzBarHeight = 0;
-    bool FTooTall = false;
-    // The top of the last row that an item was placed on while wrapping.
-    long long FFilledRowTop = LLONG_MIN;
     // Children already looked at by CheckHeight, and how far they reach.
     int FChecked = 0;
     long long FBottom = 0;
