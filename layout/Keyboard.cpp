@@ -250,9 +250,16 @@ bool TLayoutBox::KeyDown(int Key, TShiftState Shift) {
     if (!IsMoveKey(Key))
         return false;
 
+    // In a right-to-left row the arrows move as the row is shown: Left goes on in reading
+    // order.
+    int move = Key;
+    if (Key == VK_LEFT || Key == VK_RIGHT)
+        if (auto it = FState->FLogicalPlaces.find(mark);
+            it != FState->FLogicalPlaces.end() && it->second.RightToLeft && it->second.Holds(mark))
+            move = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
     TReadingOrder& order = Order();
     const int n = order.Count();
-    const int target = MoveTarget(order, mark, order.PositionOf(mark), Key, ctrl,
+    const int target = MoveTarget(order, mark, order.PositionOf(mark), move, ctrl,
                                   [&](int p) { return p >= 0 && p < n && TakesKeys(order.At(p)); });
     if (target >= 0) {
         TControl* item = order.At(target);

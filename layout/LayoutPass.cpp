@@ -48,6 +48,8 @@ TLayoutPass::TLayoutPass(TLayoutBox& Box)
     FRow.X = Advance(Box.LeftMargin(), 0);
     FRow.LineAdvance = Box.LineHeight();
     FRow.FirstChild = Box.ControlCount();
+    if (Box.FBiDiMode != bdLeftToRight)
+        FBiDi = std::make_unique<TBiDiLine>();
 }
 
 TLayoutPass::~TLayoutPass() = default;
@@ -82,6 +84,8 @@ void TRowContext::Wrap(int Width, int OnBox) {
     if (X <= start && rowEmpty)
         return;
     // The spaces before the item stay behind on the row it ends.
+    if (BiDi)
+        EndRow();
     Top = Advance(Top, LineAdvance);
     X = start;
     FirstChild = FBox.ControlCount() - OnBox;
@@ -114,6 +118,12 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
 
     // c.
     const bool captured = S.InTable && CaptureTableRow(S.LineText);
+
+    if (FBiDi)
+        FRow.BiDi =
+            !captured && FBiDi->Start(S.LineText, FBox.FBiDiMode, FBox.FNeutralLinesRightToLeft)
+                ? FBiDi.get()
+                : nullptr;
 
     // d.
     if (!captured) {
@@ -159,18 +169,26 @@ namespace {
 
 void TLayoutPass::ScanLine(int Index) {
     // Asked once a line, not once a word: a page that cuts no words runs the loop as it was.
-    if (FCutWords)
-        ScanWords<true>(Index);
-    else
-        ScanWords<false>(Index);
+    if (FRow.BiDi) {
+        if (FCutWords)
+            ScanWords<true, true>(Index);
+        else
+            ScanWords<false, true>(Index);
+    } else if (FCutWords) {
+        ScanWords<true, false>(Index);
+    } else {
+        ScanWords<false, false>(Index);
+    }
 }
 
-template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
+template <bool CutWords, bool Record> void TLayoutPass::ScanWords(int Index) {
     const std::string& line = S.LineText;
     const int length = static_cast<int>(line.size());
     while (S.CharPos <= length && !FRow.TooTall()) {
         const char c = line[S.CharPos - 1];
         if (c == '{') {
+            if constexpr (Record)
+                FTagStart = S.CharPos - 1;
             std::string tag;
             ++S.CharPos;
             while (S.CharPos <= length && line[S.CharPos - 1] != '}') {
@@ -185,7 +203,7 @@ template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
             if (S.CharPos + 1 <= length && line[S.CharPos] == ' ')
                 ++S.CharPos;
         } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
-            PlaceWord<CutWords>();
+            PlaceWord<CutWords, Record>();
             if (c == ' ')
                 FRow.X = Advance(FRow.X, S.TextCanvas->Font().SpaceWidth());
         } else if (c == ' ') {
@@ -194,6 +212,9 @@ template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
             // The rest of the word up to the next space, bar or tag, at once.
             const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);
             const std::size_t to = RunEnd(line, from + 1);
+            if constexpr (Record)
+                if (S.WordText.empty())
+                    FWordStart = static_cast<int>(from);
             S.WordText.append(line, from, to - from);
             S.CharPos += static_cast<int>(to - from) - 1;
         }
@@ -201,19 +222,31 @@ template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
     }
     // A word still being collected when the line runs out (the appended space was the one
     // skipped after a tag, as in 'abc{nonewline}') is laid out, not lost.
-    PlaceWord<CutWords>();
+    PlaceWord<CutWords, Record>();
 }
 
-template <bool CutWords> void TLayoutPass::PlaceWord() {
+template <bool CutWords, bool Record> void TLayoutPass::PlaceWord() {
     if (S.WordText.empty())
         return;
     if constexpr (CutWords)
         if (PlaceCutWord())
             return;
     // A wrapping pass may move the cursor to the next row while the word is placed.
-    const int width = FBox.AddWordLabel(S.WordText, FRow, S.TextCanvas->Font());
-    FRow.X = Advance(FRow.X, width);
+    if constexpr (Record) {
+        const int child = FBox.ControlCount();
+        const int width = FBox.AddWordLabel(S.WordText, FRow, S.TextCanvas->Font());
+        FRow.BiDi->Add(FBox, child, FWordStart, FRow.X, width);
+        FRow.X = Advance(FRow.X, width);
+    } else {
+        const int width = FBox.AddWordLabel(S.WordText, FRow, S.TextCanvas->Font());
+        FRow.X = Advance(FRow.X, width);
+    }
     S.WordText.clear();
+}
+
+void TLayoutPass::RecordTagItem(int First, int X, int Width) {
+    if (FRow.BiDi)
+        FRow.BiDi->Add(FBox, First, FTagStart, X, Width);
 }
 
 bool TLayoutPass::PlaceCutWord() {
@@ -228,8 +261,11 @@ bool TLayoutPass::PlaceCutWord() {
     // between two of them, never inside one.
     std::size_t from = 0;
     for (const std::size_t end : ends) {
+        const int child = FBox.ControlCount();
         const int width =
             FBox.AddWordLabel(token.substr(from, end - from), FRow, S.TextCanvas->Font());
+        if (FRow.BiDi)
+            FRow.BiDi->Add(FBox, child, FWordStart + static_cast<int>(from), FRow.X, width);
         if (from > 0)
             FBox.JoinLastWord();
         FRow.X = Advance(FRow.X, width);

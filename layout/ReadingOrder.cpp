@@ -7,12 +7,13 @@ namespace layout {
 
 using namespace tk;
 
-TReadingOrder::TReadingOrder(const TWinControl& Box) {
+TReadingOrder::TReadingOrder(const TWinControl& Box, const TLogicalPlaces& Places)
+    : FPlaces(Places) {
     FItems.reserve(Box.ControlCount());
     for (int i = 0; i < Box.ControlCount(); ++i)
         FItems.push_back(Box.Controls(i));
     std::sort(FItems.begin(), FItems.end(),
-              [](const TControl* A, const TControl* B) { return KeyOf(A) < KeyOf(B); });
+              [this](const TControl* A, const TControl* B) { return KeyOf(A) < KeyOf(B); });
     FKeys.reserve(FItems.size());
     for (const TControl* c : FItems)
         FKeys.push_back(KeyOf(c));

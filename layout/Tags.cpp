@@ -167,7 +167,10 @@ void TLayoutPass::TagPicture(const std::string& Value) {
     // rest of the line down to its bottom edge, at the same CursorX.
     // A wrapping pass may move the cursor to the next row while the picture is placed.
     int placeholder = 0;
+    const int child = FBox.ControlCount();
     const int height = FBox.AddPicture(Value, FRow, &placeholder);
+    // A picture takes no room along the row: it stands above what follows it.
+    RecordTagItem(child, FRow.X, placeholder);
     FRow.Top = Advance(FRow.Top, height);
     // A missing file's "[Picture]" is passed as a word is, by its width and a space, so that
     // the next word is not drawn over it.
@@ -178,14 +181,18 @@ void TLayoutPass::TagPicture(const std::string& Value) {
 // ---------------------------------------------------------------- icons and hidden text
 
 void TLayoutPass::TagSound(const std::string& Value) {
+    const int child = FBox.ControlCount();
     const int width = FBox.AddSoundIcon(Value, FRow);
+    RecordTagItem(child, FRow.X, width);
     FRow.X = Advance(FRow.X, width);
 }
 
 void TLayoutPass::TagHidden(const std::string& Value) {
     // Numbered before the builder runs: a hidden text that fails still uses up its number.
     ++S.HiddenGroup;
+    const int child = FBox.ControlCount();
     const int width = FBox.AddHiddenText(Value, FRow, S.HiddenGroup, S.TextCanvas->Font());
+    RecordTagItem(child, FRow.X, width);
     FRow.X = Advance(FRow.X, width);
 }
 

@@ -56,6 +56,14 @@ enum TWordBreaks { wbSpaces, wbDictionary };
 //             return std::nullopt;               // ICU decides
 //         return dict.LongestMatches(token);     // for "我们今天" perhaps {6}: 我们 | 今天
 //     };
+// The direction of each markup line, as a paragraph of the Unicode bidirectional algorithm.
+// bdLeftToRight: every line is left to right and its words stand in the order written.
+// bdRightToLeft: every line is a right-to-left paragraph. bdAuto: a line takes its direction
+// from its first strong character, tags left out (a line with none is left to right). In a
+// line that the algorithm runs on, the words of a row stand in its visual order, and a
+// right-to-left row stands at the right.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdAuto };
+
 using TWordCutEvent = std::function<std::optional<std::vector<int>>(const std::string& Token)>;
 
 class TLayoutLabel;
@@ -128,6 +136,9 @@ public:
     // Takes effect at the next BuildLayout or Reflow.
     TWordBreaks WordBreaks() const { return FWordBreaks; }
     void SetWordBreaks(TWordBreaks Value) { FWordBreaks = Value; }
+    // Takes effect at the next BuildLayout or Reflow.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
 
     // Declared defaults: a stored form leaves a property out when its value equals these.
     static constexpr int DefaultLeftMargin = 10;
@@ -139,6 +150,7 @@ public:
     static constexpr bool DefaultClickEnable = false;
     static constexpr bool DefaultWordWrap = false;
     static constexpr TWordBreaks DefaultWordBreaks = wbSpaces;
+    static constexpr TBiDiMode DefaultBiDiMode = bdLeftToRight;
 
     // Lays Lines out again, as BuildLayout does, and gives the reader back the page as it was:
     // which words are selected, which hidden texts are shown, the keyboard focus mark and the
@@ -159,6 +171,10 @@ public:
     void SetPixelBudget(long long Value);
     // 64 megapixels: 256 MiB at four bytes a pixel.
     static constexpr long long DefaultPixelBudget = 64LL * 1024 * 1024;
+    // Not published: under bdAuto, whether a line with no strong character is right to left
+    // (false: left to right). Takes effect at the next BuildLayout or Reflow.
+    bool NeutralLinesRightToLeft() const { return FNeutralLinesRightToLeft; }
+    void SetNeutralLinesRightToLeft(bool Value) { FNeutralLinesRightToLeft = Value; }
     // Not published: called under wbDictionary for each token to be cut, when assigned.
     TWordCutEvent OnWordCuts;
     // Not published: called after a word label on this box was selected or deselected, by a
@@ -234,6 +250,7 @@ private:
     friend class TLayoutLabel;
     friend class TLayoutPass;
     friend class TPassPictures;
+    friend class TBiDiLine;
     // The pass's builders: each places its item where the pass's row says (the row may start
     // the next one first) and returns what the row's cursor moves by; rules, frames and tables
     // span the row's PageWidth.
@@ -285,6 +302,8 @@ private:
     bool FWordWrap = false;
     long long FPixelBudget = DefaultPixelBudget;
     TWordBreaks FWordBreaks = DefaultWordBreaks;
+    TBiDiMode FBiDiMode = DefaultBiDiMode;
+    bool FNeutralLinesRightToLeft = false;
 };
 
 // A word of the page: shows the word ("_" as spaces) in the style it was laid out in, toggles

@@ -9,6 +9,7 @@
 
 #include <LayoutBox/Layout.h>
 
+#include "BiDi.h"
 #include "RowContext.h"
 #include "Saturate.h"
 #include <LayoutBox/Graphics.h>
@@ -62,10 +63,14 @@ private:
     void LayOutLine(int Index, const std::string& Source);
     // d: the character loop over S.LineText.
     void ScanLine(int Index);
-    template <bool CutWords> void ScanWords(int Index);
+    // Record: the line runs the bidirectional algorithm, and each item placed is recorded.
+    template <bool CutWords, bool Record> void ScanWords(int Index);
     // c: while a table is open, a line that does not start with a tag becomes one of its rows.
     bool CaptureTableRow(const std::string& Line);
-    template <bool CutWords> void PlaceWord();
+    template <bool CutWords, bool Record> void PlaceWord();
+    // An item just placed for a tag, from the box's child First on, X and Width: recorded
+    // when the line runs the bidirectional algorithm.
+    void RecordTagItem(int First, int X, int Width);
     // A token that wbDictionary cuts, as touching labels.
     // Places the word as the labels it is cut into, when it is a token to cut; false leaves it
     // to PlaceWord.
@@ -101,6 +106,11 @@ private:
     bool FCutWords = false;
     // The row being built, handed to the builders: the cursor, the row's top and advance.
     TRowContext FRow;
+    // Under bdRightToLeft and bdAuto: the line's order (FRow.BiDi while the line runs it), and
+    // the byte offsets in S.LineText of the word being collected and of the last tag.
+    std::unique_ptr<TBiDiLine> FBiDi;
+    int FWordStart = 0;
+    int FTagStart = 0;
     int FWrapWidth = 0;
     int FHeightLimit = -1;
     int FHorzBarHeight = 0;

@@ -1,4 +1,5 @@
-// The items of a layout box in reading order: rows top to bottom, left to right within a row.
+// The items of a layout box in reading order: rows top to bottom, left to right within a row
+// (a row put in right-to-left or mixed order reads as its line is written).
 // Private to the component, not installed.
 //
 // The order is made when something first asks for it (the keyboard, a screen reader, a copy)
@@ -11,13 +12,26 @@
 
 #include <cstdint>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace layout {
 
+// Where an item of a reordered row stands in reading order: the left it had before the row
+// was put in visual order, and whether its row is right to left. It holds while the item stays
+// where the row put it (at ShownLeft): an item moved since reads by where it stands.
+struct TLogicalPlace {
+    int Left = 0;
+    int ShownLeft = 0;
+    bool RightToLeft = false;
+    bool Holds(const tk::TControl* Item) const { return Item->Left() == ShownLeft; }
+};
+using TLogicalPlaces = std::unordered_map<const tk::TControl*, TLogicalPlace>;
+
 class TReadingOrder {
 public:
-    explicit TReadingOrder(const tk::TWinControl& Box);
+    // Places: the items of reordered rows, read by their place there.
+    TReadingOrder(const tk::TWinControl& Box, const TLogicalPlaces& Places);
 
     int Count() const { return static_cast<int>(FItems.size()); }
     tk::TControl* At(int Position) const { return FItems[Position]; }
@@ -38,7 +52,15 @@ private:
     // An item's place: its top, left and z-order, kept beside the items so that a search
     // reads one array instead of every control it passes.
     using TKey = std::tuple<int, int, std::uint64_t>;
-    static TKey KeyOf(const tk::TControl* C) { return {C->Top(), C->Left(), C->ZOrder()}; }
+    TKey KeyOf(const tk::TControl* C) const {
+        int left = C->Left();
+        if (!FPlaces.empty())
+            if (auto it = FPlaces.find(C); it != FPlaces.end() && it->second.Holds(C))
+                left = it->second.Left;
+        return {C->Top(), left, C->ZOrder()};
+    }
+
+    const TLogicalPlaces& FPlaces;
 
     std::vector<tk::TControl*> FItems;
     std::vector<TKey> FKeys;

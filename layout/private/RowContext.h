@@ -15,17 +15,21 @@
 
 namespace layout {
 
+class TBiDiLine;
+
 class TRowContext {
 public:
     // The row is built on Box's page; Font is the pass's running text style (its space width
     // indents the rows of a framed box).
-    TRowContext(const TLayoutBox& Box, const tk::TFont& Font) : FBox(Box), FFont(Font) {}
+    TRowContext(TLayoutBox& Box, const tk::TFont& Font) : FBox(Box), FFont(Font) {}
 
     int X = 0;           // left edge of the next item on the row
     int Top = 0;         // top of the row
     int LineAdvance = 0; // advance of Top at the end of a line
     int FirstChild = 0;  // index among the box's children of the row's first item
     bool InBox = false;  // a framed box is open: rows start indented
+    // The line's items are put in order when a row ends (BiDi.h), or null: they stay as placed.
+    TBiDiLine* BiDi = nullptr;
 
     // Rows break at Width, the client width of the page: an item whose right edge would pass
     // Width - LeftMargin starts the next row, unless it is the first of its row. With
@@ -58,16 +62,21 @@ public:
 
     // A new row starts below this one, at the left margin (the end of a line).
     void NextLine(bool AdvanceLine) {
+        if (BiDi)
+            EndRow();
         if (AdvanceLine)
             Top = Advance(Top, LineAdvance);
         X = Advance(FBox.LeftMargin(), 0);
         FirstChild = FBox.ControlCount();
     }
 
+    // The row's items take their order (BiDi.cpp).
+    void EndRow();
+
 private:
     void Wrap(int Width, int OnBox);
 
-    const TLayoutBox& FBox;
+    TLayoutBox& FBox;
     const tk::TFont& FFont;
     bool FWraps = false;
     bool FTooTall = false;
