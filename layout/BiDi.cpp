@@ -25,19 +25,6 @@ namespace {
 
 constexpr char16_t ObjectCharacter = u'\uFFFC';
 
-bool IsRightToLeft(UChar32 C) {
-    switch (u_charDirection(C)) {
-    case U_RIGHT_TO_LEFT:
-    case U_RIGHT_TO_LEFT_ARABIC:
-    case U_RIGHT_TO_LEFT_EMBEDDING:
-    case U_RIGHT_TO_LEFT_OVERRIDE:
-    case U_RIGHT_TO_LEFT_ISOLATE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The tags that place an item of the row; every other tag is left out of the paragraph.
 bool TagPlacesItem(const std::string& Tag) {
     const std::string name =
@@ -46,30 +33,6 @@ bool TagPlacesItem(const std::string& Tag) {
 }
 
 } // namespace
-
-bool HasRightToLeft(const std::string& Text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(Text.data());
-    const std::size_t size = Text.size();
-    std::size_t i = 0;
-    // Right-to-left characters are never ASCII: skip ASCII eight bytes at a time.
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (i < size) {
-        if (bytes[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        UChar32 c;
-        U8_NEXT(bytes, i, size, c);
-        if (c >= 0 && IsRightToLeft(c))
-            return true;
-    }
-    return false;
-}
 
 TBiDiLine::TBiDiLine() : FPara(ubidi_open()), FLine(ubidi_open()) {}
 
@@ -80,69 +43,120 @@ TBiDiLine::~TBiDiLine() {
 
 bool TBiDiLine::StartLine(const std::string& Line, TBiDiMode Mode, bool NeutralRightToLeft) {
     FItems.clear();
-    const bool rightToLeftText = Mode != bdLeftToRight && HasRightToLeft(Line);
-    if (Mode == bdLeftToRight || (Mode == bdAuto && !rightToLeftText && !NeutralRightToLeft))
+    if (Mode == bdLeftToRight)
         return false;
 
     // The paragraph: the shown text of the line, the tags left out but for those that place
-    // an item, which stand as one neutral character. Bars join words and are not shown.
-    FText.clear();
-    FIndexOf.assign(Line.size() + 1, 0);
+    // an item, which stand as one neutral character. Bars join words and are not shown. On
+    // the way: whether the line holds a right-to-left character, its first strong character,
+    // and whether every character is right to left or neutral (a row of such a paragraph is
+    // simply reversed, and the algorithm need not run).
     const auto* bytes = reinterpret_cast<const unsigned char*>(Line.data());
     const std::size_t size = Line.size();
+    FIndexOf.resize(size + 1);
+    FText.resize(size); // a character never takes more UTF-16 units than UTF-8 bytes
+    int* index = FIndexOf.data();
+    char16_t* text = FText.data();
+    int length = 0;
+    bool rightToLeftText = false, onlyRightToLeft = true;
+    UCharDirection first = U_OTHER_NEUTRAL;
     std::size_t i = 0;
     while (i < size) {
         const std::size_t from = i;
-        if (bytes[i] == '{') {
-            const std::size_t close = Line.find('}', i + 1);
-            const std::size_t end = close == std::string::npos ? size : close;
-            const bool item = TagPlacesItem(Line.substr(i + 1, end - i - 1));
-            i = std::min(end + 1, size);
-            std::fill(FIndexOf.begin() + from, FIndexOf.begin() + i,
-                      static_cast<int>(FText.size()));
-            if (item)
-                FText += ObjectCharacter;
-            continue;
-        }
-        if (bytes[i] == '|') {
-            FIndexOf[i++] = static_cast<int>(FText.size());
+        const unsigned char b = bytes[i];
+        if (b < 0x80) {
+            ++i;
+            if (b == '{') {
+                const std::size_t close = Line.find('}', i);
+                const std::size_t end = close == std::string::npos ? size : close;
+                const bool item = TagPlacesItem(Line.substr(i, end - i));
+                i = std::min(end + 1, size);
+                std::fill(index + from, index + i, length);
+                if (item)
+                    text[length++] = ObjectCharacter;
+                continue;
+            }
+            index[from] = length;
+            if (b == '|')
+                continue;
+            text[length++] = b;
+            const bool letter = (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+            if (letter || (b >= '0' && b <= '9'))
+                onlyRightToLeft = false;
+            if (letter && first == U_OTHER_NEUTRAL)
+                first = U_LEFT_TO_RIGHT;
             continue;
         }
         UChar32 c;
         U8_NEXT(bytes, i, size, c);
         if (c < 0)
             c = 0xFFFD;
-        std::fill(FIndexOf.begin() + from, FIndexOf.begin() + i, static_cast<int>(FText.size()));
+        std::fill(index + from, index + i, length);
         if (U_IS_BMP(c)) {
-            FText += static_cast<char16_t>(c);
+            text[length++] = static_cast<char16_t>(c);
         } else {
-            FText += static_cast<char16_t>(U16_LEAD(c));
-            FText += static_cast<char16_t>(U16_TRAIL(c));
+            text[length++] = static_cast<char16_t>(U16_LEAD(c));
+            text[length++] = static_cast<char16_t>(U16_TRAIL(c));
+        }
+        const UCharDirection direction = u_charDirection(c);
+        switch (direction) {
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+            rightToLeftText = true;
+            if (first == U_OTHER_NEUTRAL)
+                first = U_RIGHT_TO_LEFT;
+            break;
+        case U_LEFT_TO_RIGHT:
+            onlyRightToLeft = false;
+            if (first == U_OTHER_NEUTRAL)
+                first = U_LEFT_TO_RIGHT;
+            break;
+        case U_RIGHT_TO_LEFT_EMBEDDING:
+        case U_RIGHT_TO_LEFT_OVERRIDE:
+        case U_RIGHT_TO_LEFT_ISOLATE:
+            rightToLeftText = true;
+            onlyRightToLeft = false;
+            break;
+        case U_EUROPEAN_NUMBER:
+        case U_ARABIC_NUMBER:
+        case U_LEFT_TO_RIGHT_EMBEDDING:
+        case U_LEFT_TO_RIGHT_OVERRIDE:
+        case U_LEFT_TO_RIGHT_ISOLATE:
+        case U_FIRST_STRONG_ISOLATE:
+        case U_POP_DIRECTIONAL_FORMAT:
+        case U_POP_DIRECTIONAL_ISOLATE:
+        case U_BLOCK_SEPARATOR:
+            onlyRightToLeft = false;
+            break;
+        default:
+            break;
         }
     }
-    FIndexOf[size] = static_cast<int>(FText.size());
+    index[size] = length;
+    FText.resize(static_cast<std::size_t>(length));
 
     // The paragraph's direction: the first strong character's (rules P2 and P3).
-    if (Mode == bdRightToLeft) {
+    if (Mode == bdRightToLeft)
         FRightToLeft = true;
-    } else {
-        const UBiDiDirection first =
-            ubidi_getBaseDirection(FText.data(), static_cast<int32_t>(FText.size()));
-        FRightToLeft = first == UBIDI_RTL || (first == UBIDI_NEUTRAL && NeutralRightToLeft);
-    }
+    else
+        FRightToLeft = first == U_RIGHT_TO_LEFT || (first == U_OTHER_NEUTRAL && NeutralRightToLeft);
     // A left-to-right line without a right-to-left character stands as written.
     if (!FRightToLeft && !rightToLeftText)
         return false;
+    FReversed = FRightToLeft && onlyRightToLeft;
+    if (FReversed)
+        return true;
     UErrorCode error = U_ZERO_ERROR;
-    ubidi_setPara(FPara, FText.data(), static_cast<int32_t>(FText.size()),
-                  FRightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &error);
+    ubidi_setPara(FPara, FText.data(), length, FRightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr,
+                  &error);
     return U_SUCCESS(error);
 }
 
-void TBiDiLine::Add(const TLayoutBox& Box, int FirstChild, int Offset, int X, int Width) {
+void TBiDiLine::Add(const TLayoutBox& Box, int FirstChild, int Offset, int X, int Width,
+                    bool Word) {
     const int end = Box.ControlCount();
     if (end > FirstChild && Offset >= 0 && Offset < static_cast<int>(FIndexOf.size()))
-        FItems.push_back({FirstChild, end, Offset, X, Width});
+        FItems.push_back({FirstChild, end, Offset, X, Width, Word && end == FirstChild + 1});
 }
 
 void TBiDiLine::EndRow(TLayoutBox& Box, int RightEdge) {
@@ -153,13 +167,13 @@ void TBiDiLine::EndRow(TLayoutBox& Box, int RightEdge) {
     const int start = FIndexOf[FItems.front().Offset];
     const int limit = std::min(FIndexOf[FItems.back().Offset] + 1, static_cast<int>(FText.size()));
     UErrorCode error = U_ZERO_ERROR;
-    if (start < limit)
+    if (start < limit && !FReversed)
         ubidi_setLine(FPara, start, limit, FLine, &error);
     if (start >= limit || U_FAILURE(error)) {
         FItems.clear();
         return;
     }
-    const UBiDiDirection direction = ubidi_getDirection(FLine);
+    const UBiDiDirection direction = FReversed ? UBIDI_RTL : ubidi_getDirection(FLine);
     if (direction == UBIDI_LTR && !FRightToLeft) {
         FItems.clear();
         return;
@@ -197,28 +211,42 @@ void TBiDiLine::EndRow(TLayoutBox& Box, int RightEdge) {
         x = std::max<long long>(first.X, right - total);
     }
 
-    TLogicalPlaces& places = Box.FState->FLogicalPlaces;
+    // Reading order follows the line as written, not the row as shown: the row's items read
+    // in the order they were made (flags on word labels, the box's places for the rest).
+    TLayoutBoxState& state = *Box.FState;
+    state.FAnyReordered = true;
+    const int count = Box.ControlCount();
     for (int k = 0; k < n; ++k) {
         const TItem& item = FItems[FOrder[k]];
         if (k > 0)
             x += gapBefore(std::max(FOrder[k - 1], FOrder[k]));
-        const long long dx = x - item.X;
-        for (int c = item.FirstChild; c < item.EndChild && c < Box.ControlCount(); ++c) {
+        if (item.FirstChild >= count)
+            break;
+        // A word of a right-to-left line already stands mirrored, most often where it goes.
+        const long long dx = x - Box.Controls(item.FirstChild)->Left();
+        for (int c = item.FirstChild; c < item.EndChild && c < count; ++c) {
             TControl* child = Box.Controls(c);
-            const int left = child->Left();
             if (dx != 0)
-                child->SetLeft(Advance(left, dx));
-            // Reading order follows the line as written, not the row as shown.
-            places[child] = {left, child->Left(), FRightToLeft};
+                child->SetLeft(Advance(child->Left(), dx));
+            auto* label =
+                item.Word ? static_cast<TLayoutLabel*>(child) : dynamic_cast<TLayoutLabel*>(child);
+            if (label)
+                label->FFlags |=
+                    TLayoutLabel::flReordered | (FRightToLeft ? TLayoutLabel::flRightToLeftRow : 0);
+            else
+                state.FLogicalPlaces[child] = {child->Left(), FRightToLeft};
         }
         x += item.Width;
     }
     FItems.clear();
 }
 
+int TRowContext::MirrorPageWidth() const {
+    return Wraps() ? FWrapWidth : FBox.ClientWidthOf();
+}
+
 void TRowContext::EndRow() {
-    const int page = Wraps() ? FWrapWidth : FBox.ClientWidthOf();
-    BiDi->EndRow(FBox, Advance(page, -static_cast<long long>(FBox.LeftMargin())));
+    BiDi->EndRow(FBox, Advance(MirrorPageWidth(), -static_cast<long long>(FBox.LeftMargin())));
 }
 
 } // namespace layout

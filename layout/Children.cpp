@@ -62,7 +62,8 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
 
 TReadingOrder& TLayoutBox::Order() {
     if (!FState->FOrder)
-        FState->FOrder = std::make_unique<TReadingOrder>(*this, FState->FLogicalPlaces);
+        FState->FOrder =
+            std::make_unique<TReadingOrder>(*this, FState->FAnyReordered, FState->FLogicalPlaces);
     return *FState->FOrder;
 }
 
@@ -125,6 +126,7 @@ void TLayoutBox::ChildrenRemoved(std::span<TControl* const> Children) {
         FState->FGroups.clear();
         FState->FPictureNames.clear();
         FState->FLogicalPlaces.clear();
+        FState->FAnyReordered = false;
     }
     const bool perChild = windowlessLeft || AccessibleObjectCount(*this) > 0;
     // Newest first, as each is found at the end of its group's list.

@@ -119,11 +119,13 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
     // c.
     const bool captured = S.InTable && CaptureTableRow(S.LineText);
 
-    if (FBiDi)
+    if (FBiDi) {
         FRow.BiDi =
             !captured && FBiDi->Start(S.LineText, FBox.FBiDiMode, FBox.FNeutralLinesRightToLeft)
                 ? FBiDi.get()
                 : nullptr;
+        FRow.MirrorWidth = FRow.BiDi && FBiDi->RightToLeft() ? FRow.MirrorPageWidth() : 0;
+    }
 
     // d.
     if (!captured) {
@@ -234,8 +236,8 @@ template <bool CutWords, bool Record> void TLayoutPass::PlaceWord() {
     // A wrapping pass may move the cursor to the next row while the word is placed.
     if constexpr (Record) {
         const int child = FBox.ControlCount();
-        const int width = FBox.AddWordLabel(S.WordText, FRow, S.TextCanvas->Font());
-        FRow.BiDi->Add(FBox, child, FWordStart, FRow.X, width);
+        const int width = FBox.AddRightToLeftWord(S.WordText, FRow, S.TextCanvas->Font());
+        FRow.BiDi->Add(FBox, child, FWordStart, FRow.X, width, true);
         FRow.X = Advance(FRow.X, width);
     } else {
         const int width = FBox.AddWordLabel(S.WordText, FRow, S.TextCanvas->Font());
@@ -265,7 +267,7 @@ bool TLayoutPass::PlaceCutWord() {
         const int width =
             FBox.AddWordLabel(token.substr(from, end - from), FRow, S.TextCanvas->Font());
         if (FRow.BiDi)
-            FRow.BiDi->Add(FBox, child, FWordStart + static_cast<int>(from), FRow.X, width);
+            FRow.BiDi->Add(FBox, child, FWordStart + static_cast<int>(from), FRow.X, width, true);
         if (from > 0)
             FBox.JoinLastWord();
         FRow.X = Advance(FRow.X, width);

@@ -1,5 +1,7 @@
 #include "ReadingOrder.h"
 
+#include <LayoutBox/Layout.h>
+
 #include <algorithm>
 #include <tuple>
 
@@ -7,8 +9,9 @@ namespace layout {
 
 using namespace tk;
 
-TReadingOrder::TReadingOrder(const TWinControl& Box, const TLogicalPlaces& Places)
-    : FPlaces(Places) {
+TReadingOrder::TReadingOrder(const TWinControl& Box, bool AnyReordered,
+                             const TLogicalPlaces& Places)
+    : FAnyReordered(AnyReordered), FPlaces(Places) {
     FItems.reserve(Box.ControlCount());
     for (int i = 0; i < Box.ControlCount(); ++i)
         FItems.push_back(Box.Controls(i));
@@ -29,6 +32,13 @@ TReadingOrder::TReadingOrder(const TWinControl& Box, const TLogicalPlaces& Place
         if (parent <= n)
             FTree[parent] += FTree[i + 1];
     }
+}
+
+bool TReadingOrder::Reordered(const TControl* C) const {
+    if (auto* label = dynamic_cast<const layout::TLayoutLabel*>(C))
+        return label->FFlags & TLayoutLabel::flReordered;
+    auto it = FPlaces.find(C);
+    return it != FPlaces.end() && it->second.Holds(C);
 }
 
 int TReadingOrder::PositionOf(const TControl* Item) const {

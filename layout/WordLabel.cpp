@@ -4,6 +4,7 @@
 
 #include "LayoutBoxState.h"
 #include "RowContext.h"
+#include "Saturate.h"
 
 #include <LayoutBox/TextUtil.h>
 
@@ -131,6 +132,19 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
         if (x != Row.X || y != Row.Top)
             label->PresetBounds(Row.X, Row.Top, label->Width(), label->Height());
     }
+    label->SetParent(this);
+    return label->Width();
+}
+
+int TLayoutBox::AddRightToLeftWord(const std::string& Word, TRowContext& Row, const TFont& Font) {
+    TLayoutLabel* label = PrepareLabel(Word, Row.X, Row.Top, Font, 0);
+    Row.Place(label->Width());
+    // Mirrored, the row's items stand where a right-to-left row that fits shows them, and the
+    // row's end moves none of them.
+    const int x = Row.MirrorWidth > 0
+                      ? Advance(Row.MirrorWidth, -static_cast<long long>(Row.X) - label->Width())
+                      : Row.X;
+    label->PresetBounds(x, Row.Top, label->Width(), label->Height());
     label->SetParent(this);
     return label->Width();
 }

@@ -251,6 +251,9 @@ private:
     friend class TLayoutPass;
     friend class TPassPictures;
     friend class TBiDiLine;
+    // A word of a right-to-left line: placed as AddWordLabel does, but mirrored in the row's
+    // page width, where a right-to-left row most likely shows it.
+    int AddRightToLeftWord(const std::string& Word, TRowContext& Row, const tk::TFont& Font);
     // The pass's builders: each places its item where the pass's row says (the row may start
     // the next one first) and returns what the row's cursor moves by; rules, frames and tables
     // span the row's PageWidth.
@@ -287,6 +290,8 @@ private:
     void ScrollIntoView(const tk::TControl* Item);
     void PressItem(tk::TControl* Item, tk::TShiftState Shift);
     void UpdateTabStop();
+    // Whether the item stands in a right-to-left row, where Left and Right swap.
+    bool RightToLeftRow(const tk::TControl* Item) const;
 
     // Everything but the published properties (private/LayoutBoxState.h).
     std::unique_ptr<TLayoutBoxState> FState;
@@ -344,9 +349,17 @@ private:
     friend class TLayoutBox;
     // A word of Box's page, set up by the box's builder.
     explicit TLayoutLabel(TLayoutBox& Box);
+    friend class TBiDiLine;
+    friend class TReadingOrder;
     // flJoinsPrevious: cut from the same token as the label before it, which it touches, so
-    // copied text joins the two without a space.
-    enum : std::uint8_t { flSelectEnable = 1, flJoinsPrevious = 2 };
+    // copied text joins the two without a space. flReordered: its row was put in visual order,
+    // and it reads in the order made; flRightToLeftRow: that row is right to left.
+    enum : std::uint8_t {
+        flSelectEnable = 1,
+        flJoinsPrevious = 2,
+        flReordered = 4,
+        flRightToLeftRow = 8
+    };
     void SetFlag(std::uint8_t Flag, bool On) { FFlags = On ? FFlags | Flag : FFlags & ~Flag; }
     // The flags first, in one byte set in one store: they take the room the label leaves at
     // its end, and the word stays in its 128-byte pool slot.

@@ -74,9 +74,14 @@ public:
         return StartLine(Line, Mode, NeutralRightToLeft);
     }
 
+    // The line is a right-to-left paragraph.
+    bool RightToLeft() const { return FRightToLeft; }
+
     // An item of the row: the box's children from FirstChild on (to its last child), placed at
-    // X and Width wide, whose text starts at byte Offset of the line.
-    void Add(const TLayoutBox& Box, int FirstChild, int Offset, int X, int Width);
+    // X and Width wide in the line's order, whose text starts at byte Offset of the line; Word:
+    // a word label.
+    void Add(const TLayoutBox& Box, int FirstChild, int Offset, int X, int Width,
+             bool Word = false);
 
     // The row ends: its items stand in visual order from where its first item stands, and a
     // row of a right-to-left line ends at RightEdge (or starts where its first item stands,
@@ -88,6 +93,7 @@ private:
 
     struct TItem {
         int FirstChild, EndChild, Offset, X, Width;
+        bool Word;
     };
     std::vector<TItem> FItems; // of the row being built
     std::u16string FText;      // the paragraph
@@ -95,12 +101,11 @@ private:
     std::vector<int> FOrder;   // the row's items in visual order
     std::vector<int> FVisual;  // each item's visual index
     bool FRightToLeft = false; // the paragraph's direction
+    // A right-to-left paragraph of right-to-left and neutral characters only: its rows are
+    // reversed, and the algorithm does not run.
+    bool FReversed = false;
     UBiDi* FPara = nullptr;
     UBiDi* FLine = nullptr;
 };
-
-// Whether Text holds a right-to-left letter or a right-to-left mark, embedding, override or
-// isolate. Text is UTF-8; an ASCII text is answered eight bytes at a time.
-bool HasRightToLeft(const std::string& Text);
 
 } // namespace layout

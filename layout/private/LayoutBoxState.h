@@ -30,7 +30,8 @@ struct TLayoutBoxState {
     // The file each picture was loaded from; screen readers hear its name.
     std::unordered_map<const tk::TControl*, std::string> FPictureNames;
     std::unique_ptr<TReadingOrder> FOrder;
-    // The items of rows put in visual order (BiDi.cpp), by their place in reading order.
+    // Some rows were put in visual order (BiDi.cpp); their items that are not word labels.
+    bool FAnyReordered = false;
     TLogicalPlaces FLogicalPlaces;
     tk::TComponentRef<tk::TControl> FMark;
     // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,

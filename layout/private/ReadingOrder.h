@@ -10,6 +10,7 @@
 
 #include <LayoutBox/Controls.h>
 
+#include <climits>
 #include <cstdint>
 #include <tuple>
 #include <unordered_map>
@@ -17,11 +18,10 @@
 
 namespace layout {
 
-// Where an item of a reordered row stands in reading order: the left it had before the row
-// was put in visual order, and whether its row is right to left. It holds while the item stays
-// where the row put it (at ShownLeft): an item moved since reads by where it stands.
+// An item (other than a word label, which keeps this in its flags) of a row put in visual
+// order: it reads in the order made, while it stays where the row put it (at ShownLeft); and
+// whether its row is right to left.
 struct TLogicalPlace {
-    int Left = 0;
     int ShownLeft = 0;
     bool RightToLeft = false;
     bool Holds(const tk::TControl* Item) const { return Item->Left() == ShownLeft; }
@@ -30,8 +30,9 @@ using TLogicalPlaces = std::unordered_map<const tk::TControl*, TLogicalPlace>;
 
 class TReadingOrder {
 public:
-    // Places: the items of reordered rows, read by their place there.
-    TReadingOrder(const tk::TWinControl& Box, const TLogicalPlaces& Places);
+    // AnyReordered: some rows were put in visual order; their items read in the order made
+    // (word labels by their flags, the rest by Places).
+    TReadingOrder(const tk::TWinControl& Box, bool AnyReordered, const TLogicalPlaces& Places);
 
     int Count() const { return static_cast<int>(FItems.size()); }
     tk::TControl* At(int Position) const { return FItems[Position]; }
@@ -53,13 +54,11 @@ private:
     // reads one array instead of every control it passes.
     using TKey = std::tuple<int, int, std::uint64_t>;
     TKey KeyOf(const tk::TControl* C) const {
-        int left = C->Left();
-        if (!FPlaces.empty())
-            if (auto it = FPlaces.find(C); it != FPlaces.end() && it->second.Holds(C))
-                left = it->second.Left;
-        return {C->Top(), left, C->ZOrder()};
+        return {C->Top(), FAnyReordered && Reordered(C) ? INT_MIN : C->Left(), C->ZOrder()};
     }
+    bool Reordered(const tk::TControl* C) const;
 
+    bool FAnyReordered = false;
     const TLogicalPlaces& FPlaces;
 
     std::vector<tk::TControl*> FItems;

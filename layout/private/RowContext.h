@@ -30,6 +30,8 @@ public:
     bool InBox = false;  // a framed box is open: rows start indented
     // The line's items are put in order when a row ends (BiDi.h), or null: they stay as placed.
     TBiDiLine* BiDi = nullptr;
+    // While a right-to-left line is laid out: the page width that its words are mirrored in.
+    int MirrorWidth = 0;
 
     // Rows break at Width, the client width of the page: an item whose right edge would pass
     // Width - LeftMargin starts the next row, unless it is the first of its row. With
@@ -72,6 +74,9 @@ public:
 
     // The row's items take their order (BiDi.cpp).
     void EndRow();
+    // The width a right-to-left row ends LeftMargin short of: the wrap width, or the box's
+    // client width (BiDi.cpp).
+    int MirrorPageWidth() const;
 
 private:
     void Wrap(int Width, int OnBox);
