@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,17 +57,26 @@ double LabelCount(const layout::TLayoutBox& Box) {
     return labels;
 }
 
-void BM_BuildLayout(benchmark::State& State) {
-    const auto& lines = Page(static_cast<int>(State.range(0)));
+// Lays Lines out again and again in the demo's box, set to the given word breaks and
+// direction; the items are the page's word labels.
+void BuildPage(benchmark::State& State, const std::vector<std::string>& Lines,
+               layout::TWordBreaks Breaks, layout::TBiDiMode Mode) {
     layout::TLayoutBox box(nullptr);
     box.SetFont(DemoFont());
     box.SetBounds(0, 0, 369, 129);
-    for (const auto& l : lines)
+    box.SetWordBreaks(Breaks);
+    box.SetBiDiMode(Mode);
+    for (const auto& l : Lines)
         box.Lines().Add(l);
     for (auto _ : State)
         box.BuildLayout(); // frees the previous page first
-    State.SetItemsProcessed(State.iterations() * State.range(0));
     State.counters["labels"] = LabelCount(box);
+    State.SetItemsProcessed(State.iterations() * static_cast<long long>(LabelCount(box)));
+}
+
+void BM_BuildLayout(benchmark::State& State) {
+    BuildPage(State, Page(static_cast<int>(State.range(0))), layout::wbSpaces,
+              layout::bdLeftToRight);
 }
 
 // The opening of Lu Xun's "A Madman's Diary" (1918, public domain), a paragraph a line, as a
@@ -105,17 +115,50 @@ const std::vector<std::string>& ChinesePage(int Words) {
 
 // The same on a page of Chinese, where every line is cut into its words.
 void BM_BuildLayoutChinese(benchmark::State& State) {
-    const auto& lines = ChinesePage(static_cast<int>(State.range(0)));
-    layout::TLayoutBox box(nullptr);
-    box.SetFont(DemoFont());
-    box.SetBounds(0, 0, 369, 129);
-    box.SetWordBreaks(layout::wbDictionary);
-    for (const auto& l : lines)
-        box.Lines().Add(l);
-    for (auto _ : State)
-        box.BuildLayout();
-    State.counters["labels"] = LabelCount(box);
-    State.SetItemsProcessed(State.iterations() * static_cast<long long>(LabelCount(box)));
+    BuildPage(State, ChinesePage(static_cast<int>(State.range(0))), layout::wbDictionary,
+              layout::bdLeftToRight);
+}
+
+// The Latin page under bdAuto: no line holds a right-to-left character, so none runs the
+// bidirectional algorithm.
+void BM_BuildLayoutBiDiAuto(benchmark::State& State) {
+    BuildPage(State, Page(static_cast<int>(State.range(0))), layout::wbSpaces, layout::bdAuto);
+}
+
+// The opening of Imru' al-Qais's ode (sixth century) and two lines of al-Mutanabbi (tenth
+// century), both public domain: a page of Arabic, a verse a line.
+const char* const Verses[] = {
+    "قفا نبك من ذكرى حبيب ومنزل بسقط اللوى بين الدخول فحومل",
+    "فتوضح فالمقراة لم يعف رسمها لما نسجتها من جنوب وشمأل",
+    "ترى بعر الآرام في عرصاتها وقيعانها كأنه حب فلفل",
+    "كأني غداة البين يوم تحملوا لدى سمرات الحي ناقف حنظل",
+    "وقوفا بها صحبي علي مطيهم يقولون لا تهلك أسى وتجمل",
+    "وإن شفائي عبرة مهراقة فهل عند رسم دارس من معول",
+    "الخيل والليل والبيداء تعرفني والسيف والرمح والقرطاس والقلم",
+    "أنا الذي نظر الأعمى إلى أدبي وأسمعت كلماتي من به صمم",
+};
+
+// The verses again and again, with a style tag now and then as on the Latin page, until the
+// page holds Words words.
+const std::vector<std::string>& ArabicPage(int Words) {
+    static std::map<int, std::vector<std::string>> pages;
+    auto& p = pages[Words];
+    if (!p.empty())
+        return p;
+    int n = 0;
+    for (int i = 0; n < Words; ++i) {
+        const std::string verse = Verses[i % std::size(Verses)];
+        n += static_cast<int>(std::count(verse.begin(), verse.end(), ' ')) + 1;
+        p.push_back(i % 4 == 1 ? "{fontstyle=b}" + verse + "{fontstyle=n}" : verse);
+    }
+    return p;
+}
+
+// A page of Arabic under bdAuto: every line runs the algorithm and its rows stand right to
+// left. Items are words, as on the Latin page.
+void BM_BuildLayoutArabic(benchmark::State& State) {
+    BuildPage(State, ArabicPage(static_cast<int>(State.range(0))), layout::wbSpaces,
+              layout::bdAuto);
 }
 
 // The same page wrapped, laid out again at a new width by Reflow: widths take turns, so every
@@ -354,6 +397,8 @@ BENCHMARK(BM_BuildLayout)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLayoutChinese)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLayoutBiDiAuto)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLayoutArabic)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reflow)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TablesBuiltAndFreed)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLayoutShown)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

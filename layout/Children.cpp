@@ -62,7 +62,8 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
 
 TReadingOrder& TLayoutBox::Order() {
     if (!FState->FOrder)
-        FState->FOrder = std::make_unique<TReadingOrder>(*this);
+        FState->FOrder =
+            std::make_unique<TReadingOrder>(*this, FState->FAnyReordered, FState->FLogicalPlaces);
     return *FState->FOrder;
 }
 
@@ -110,6 +111,8 @@ void TLayoutBox::ChildRemoved(TControl* Child) {
     ForgetAccessible(*this, Child);
     if (!FState->FPictureNames.empty())
         FState->FPictureNames.erase(Child);
+    if (!FState->FLogicalPlaces.empty())
+        FState->FLogicalPlaces.erase(Child);
     TScrollBox::ChildRemoved(Child);
 }
 
@@ -122,6 +125,8 @@ void TLayoutBox::ChildrenRemoved(std::span<TControl* const> Children) {
     if (!windowlessLeft) {
         FState->FGroups.clear();
         FState->FPictureNames.clear();
+        FState->FLogicalPlaces.clear();
+        FState->FAnyReordered = false;
     }
     const bool perChild = windowlessLeft || AccessibleObjectCount(*this) > 0;
     // Newest first, as each is found at the end of its group's list.
@@ -132,6 +137,8 @@ void TLayoutBox::ChildrenRemoved(std::span<TControl* const> Children) {
         ForgetAccessible(*this, c);
         if (!FState->FPictureNames.empty())
             FState->FPictureNames.erase(c);
+        if (!FState->FLogicalPlaces.empty())
+            FState->FLogicalPlaces.erase(c);
     }
     ChildrenChanged();
     TScrollBox::ChildrenRemoved(Children);

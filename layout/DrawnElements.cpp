@@ -5,6 +5,7 @@
 #include <LayoutBox/Layout.h>
 
 #include "LayoutBoxState.h"
+#include "RowContext.h"
 #include "Saturate.h"
 
 #include <LayoutBox/Bevel.h>
@@ -18,27 +19,36 @@ namespace layout {
 using namespace tk;
 
 void TLayoutBox::AddRule(int Left, int Right, int Top) {
+    // Made whole at its place, then shown on the box.
     auto* rule = new TBevel(this);
-    rule->SetParent(this);
     rule->SetStyle(bsLowered);
-    rule->SetHeight(4);
-    rule->SetLeft(Left);
-    rule->SetTop(Top);
-    rule->SetWidth(Advance(Right, -static_cast<long long>(Left)));
+    rule->SetBounds(Left, Top, Advance(Right, -static_cast<long long>(Left)), 4);
+    rule->SetParent(this);
 }
 
 void TLayoutBox::AddBoxFrame(int Top, int Bottom) {
+    AddBoxFrame(Top, Bottom, Width());
+}
+
+void TLayoutBox::AddBoxFrame(int Top, int Bottom, int PageWidth) {
     // A lowered box bevel draws only its outline, so the words it encloses stay visible, and
     // takes no presses, so they stay clickable too.
     auto* frame = new TBevel(this);
+    frame->SetBounds(Advance(FLeftMargin, 0), Top, Advance(PageWidth, -2LL * FLeftMargin),
+                     Advance(Bottom, -static_cast<long long>(Top)));
     frame->SetParent(this);
-    frame->SetLeft(Advance(FLeftMargin, 0));
-    frame->SetWidth(Advance(PageWidth(), -2LL * FLeftMargin));
-    frame->SetTop(Top);
-    frame->SetHeight(Advance(Bottom, -static_cast<long long>(Top)));
 }
 
 int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y, int* PlaceholderWidth) {
+    return PlacePicture(FileName, X, Y, nullptr, PlaceholderWidth);
+}
+
+int TLayoutBox::AddPicture(const std::string& FileName, TRowContext& Row, int* PlaceholderWidth) {
+    return PlacePicture(FileName, Row.X, Row.Top, &Row, PlaceholderWidth);
+}
+
+int TLayoutBox::PlacePicture(const std::string& FileName, int X, int Y, TRowContext* Row,
+                             int* PlaceholderWidth) {
     std::string name = FileName;
     int result = 0;
     if (PlaceholderWidth)
@@ -52,9 +62,9 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y, int* Place
             handler(this, name);
         }
         if (FileExists(name)) {
-            // A wrapping pass places the picture by its width, so it reads the file first;
+            // A wrapping row places the picture by its width, so it reads the file first;
             // a file that cannot be read still leaves the empty image, as below.
-            const bool wrapped = FState->FWrapPass != nullptr;
+            const bool wrapped = Row && Row->Wraps();
             std::exception_ptr failure;
             TBitmap picture;
             if (wrapped) {
@@ -65,11 +75,13 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y, int* Place
                 }
             }
             auto* image = new TImage(this);
-            if (wrapped)
-                FitItem(X, Y, failure ? image->Width() : picture.Width());
+            if (wrapped) {
+                Row->Place(failure ? image->Width() : picture.Width());
+                X = Row->X;
+                Y = Row->Top;
+            }
+            image->SetBounds(X, Y, image->Width(), image->Height());
             image->SetParent(this);
-            image->SetLeft(X);
-            image->SetTop(Y);
             image->SetAutoSize(true);
             FState->FPictureNames[image] = name;
             // A file that is not a picture, or one past the page's pixel budget, raises here
@@ -82,7 +94,8 @@ int TLayoutBox::AddPicture(const std::string& FileName, int X, int Y, int* Place
         } else {
             // The placeholder is a word: the caller moves past it, so that what follows does
             // not stand over it.
-            const int width = AddWordLabel("[Picture]", X, Y, Font(), 0);
+            const int width = Row ? AddWordLabel("[Picture]", *Row, Font())
+                                  : AddWordLabel("[Picture]", X, Y, Font(), 0);
             if (PlaceholderWidth)
                 *PlaceholderWidth = width;
         }

@@ -3,6 +3,7 @@
 #include <LayoutBox/Layout.h>
 
 #include "LayoutBoxState.h"
+#include "RowContext.h"
 #include "Saturate.h"
 
 #include <LayoutBox/Conversions.h>
@@ -73,15 +74,39 @@ void TLayoutIcon::HandleClick() {
 // ---------------------------------------------------------------- builders
 
 int TLayoutBox::AddSoundIcon(const std::string& FileName, int X, int Y) {
-    auto* icon = new TLayoutIcon(this);
-    icon->SetupIcon(this, Icon_Sound, FileName);
-    FitItem(X, Y, icon->Width());
-    icon->SetLeft(X);
-    icon->SetTop(Y);
-    return icon->Width();
+    return PlaceSoundIcon(FileName, X, Y, nullptr);
+}
+
+int TLayoutBox::AddSoundIcon(const std::string& FileName, TRowContext& Row) {
+    return PlaceSoundIcon(FileName, Row.X, Row.Top, &Row);
 }
 
 int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, const TFont& Font) {
+    return PlaceHiddenText(Text, X, Y, nullptr, Group, Font);
+}
+
+int TLayoutBox::AddHiddenText(const std::string& Text, TRowContext& Row, int Group,
+                              const TFont& Font) {
+    return PlaceHiddenText(Text, Row.X, Row.Top, &Row, Group, Font);
+}
+
+// An icon joins the box before it takes its place: its picture is looked for through the box
+// (whose handler sees it there and may free it with the page), and an icon whose picture
+// fails stays where its constructor put it.
+int TLayoutBox::PlaceSoundIcon(const std::string& FileName, int X, int Y, TRowContext* Row) {
+    auto* icon = new TLayoutIcon(this);
+    icon->SetupIcon(this, Icon_Sound, FileName);
+    if (Row) {
+        Row->Place(icon->Width(), 1);
+        X = Row->X;
+        Y = Row->Top;
+    }
+    icon->SetBounds(X, Y, icon->Width(), icon->Height());
+    return icon->Width();
+}
+
+int TLayoutBox::PlaceHiddenText(const std::string& Text, int X, int Y, TRowContext* Row, int Group,
+                                const TFont& Font) {
     auto* icon = new TLayoutIcon(this);
     icon->SetupIcon(this, Icon_Hidden, IntToStr(Group));
 
@@ -92,9 +117,12 @@ int TLayoutBox::AddHiddenText(const std::string& Text, int X, int Y, int Group, 
     // The row keeps room for the text while it is hidden, so nothing moves when it shows; the
     // icon and its text go to the next row together.
     const int width = Advance(label->Width(), icon->Width() + 5LL);
-    FitItem(X, Y, width);
-    icon->SetLeft(X);
-    icon->SetTop(Y);
+    if (Row) {
+        Row->Place(width, 1);
+        X = Row->X;
+        Y = Row->Top;
+    }
+    icon->SetBounds(X, Y, icon->Width(), icon->Height());
     label->PresetBounds(Advance(X, icon->Width() + 5LL), Y, label->Width(), label->Height());
     label->SetParent(this);
     return width;

@@ -215,6 +215,13 @@ int MoveTarget(TReadingOrder& Order, const TControl* Mark, int Here, int Key, bo
 }
 } // namespace
 
+bool TLayoutBox::RightToLeftRow(const TControl* Item) const {
+    if (auto* label = dynamic_cast<const TLayoutLabel*>(Item))
+        return label->FFlags & TLayoutLabel::flRightToLeftRow;
+    auto it = FState->FLogicalPlaces.find(Item);
+    return it != FState->FLogicalPlaces.end() && it->second.RightToLeft && it->second.Holds(Item);
+}
+
 // A key in the box, step by step: the mark shows from the first key on; then the commands
 // that need no mark (select all, copy, page keys); then a press on the marked item; then a
 // move of the mark.
@@ -250,9 +257,14 @@ bool TLayoutBox::KeyDown(int Key, TShiftState Shift) {
     if (!IsMoveKey(Key))
         return false;
 
+    // In a right-to-left row the arrows move as the row is shown: Left goes on in reading
+    // order.
+    int move = Key;
+    if ((Key == VK_LEFT || Key == VK_RIGHT) && RightToLeftRow(mark))
+        move = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
     TReadingOrder& order = Order();
     const int n = order.Count();
-    const int target = MoveTarget(order, mark, order.PositionOf(mark), Key, ctrl,
+    const int target = MoveTarget(order, mark, order.PositionOf(mark), move, ctrl,
                                   [&](int p) { return p >= 0 && p < n && TakesKeys(order.At(p)); });
     if (target >= 0) {
         TControl* item = order.At(target);

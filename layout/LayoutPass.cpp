@@ -37,68 +37,61 @@ namespace layout {
 
 using namespace tk;
 
-TLayoutPass::TLayoutPass(TLayoutBox& Box) : FBox(Box), FCutWords(Box.FWordBreaks == wbDictionary) {
-    S.TextCanvas = std::make_unique<TControlCanvas>(&Box);
+TLayoutPass::TLayoutPass(TLayoutBox& Box)
+    : FBox(Box), FCutWords(Box.FWordBreaks == wbDictionary),
+      FRow(Box, (S.TextCanvas = std::make_unique<TControlCanvas>(&Box))->Font()) {
     S.BaseCanvas = std::make_unique<TControlCanvas>(&Box);
     S.BaseCanvas->Font().Assign(Box.Font());
     S.TextCanvas->Font().Assign(Box.Font());
     S.AdvanceLine = true;
-    S.CursorY = Advance(Box.TopMargin(), 0);
-    S.CursorX = Advance(Box.LeftMargin(), 0);
-    S.CurLineHeight = Box.LineHeight();
-    // A pass started from a handler inside a wrapping pass wraps only if it is told to.
-    FOuterWrap = std::exchange(Box.FState->FWrapPass, nullptr);
+    FRow.Top = Advance(Box.TopMargin(), 0);
+    FRow.X = Advance(Box.LeftMargin(), 0);
+    FRow.LineAdvance = Box.LineHeight();
+    FRow.FirstChild = Box.ControlCount();
+    if (Box.FBiDiMode != bdLeftToRight)
+        FBiDi = std::make_unique<TBiDiLine>();
 }
 
-TLayoutPass::~TLayoutPass() {
-    FBox.FState->FWrapPass = FOuterWrap;
-}
+TLayoutPass::~TLayoutPass() = default;
 
 void TLayoutPass::WrapAt(int Width, int HeightLimit, int HorzBarHeight) {
     FWrapWidth = Width;
     FHeightLimit = HeightLimit;
     FHorzBarHeight = HorzBarHeight;
     FChecked = FBox.ControlCount();
-    FBox.FState->FWrapPass = this;
+    FRow.WrapAt(Width, HeightLimit);
 }
 
 bool TLayoutPass::Run(const TStringList& Lines) {
     const int count = Lines.Count();
-    for (int i = 0; i < count && !FTooTall; ++i) {
+    for (int i = 0; i < count && !FRow.TooTall(); ++i) {
         LayOutLine(i, Lines.Strings(i));
         if (FHeightLimit >= 0)
             CheckHeight();
     }
-    return !FTooTall;
+    return !FRow.TooTall();
 }
 
-int TLayoutPass::RowStart() const {
-    const int start = Advance(FBox.LeftMargin(), 0);
-    return S.BoxTop != 0 ? Advance(start, 2LL * S.TextCanvas->Font().SpaceWidth()) : start;
-}
-
-void TLayoutPass::Fit(int& X, int& Y, int Width) {
-    // Only an item at the cursor is part of the row: a builder called from a handler is not.
-    if (X != S.CursorX || Y != S.CursorY)
-        return;
+void TRowContext::Wrap(int Width, int OnBox) {
     // An item that starts its row stays there, however wide: a word is never cut. Starting
     // the row means standing at its start (the indent of a framed box, or left of it when the
     // line's leading spaces were narrower than the indent's) with nothing placed on it yet.
-    const bool rowEmpty = FFilledRowTop != Y;
-    FFilledRowTop = Y;
+    const bool rowEmpty = FFilledRowTop != Top;
+    FFilledRowTop = Top;
     if (static_cast<long long>(X) + Width <= static_cast<long long>(FWrapWidth) - FBox.LeftMargin())
         return;
     const int start = RowStart();
     if (X <= start && rowEmpty)
         return;
     // The spaces before the item stay behind on the row it ends.
-    S.CursorY = Advance(S.CursorY, S.CurLineHeight);
-    S.CursorX = start;
-    X = S.CursorX;
-    Y = S.CursorY;
-    FFilledRowTop = Y;
+    if (BiDi)
+        EndRow();
+    Top = Advance(Top, LineAdvance);
+    X = start;
+    FirstChild = FBox.ControlCount() - OnBox;
+    FFilledRowTop = Top;
     // The item goes on a row that starts below the limit.
-    if (FHeightLimit >= 0 && S.CursorY >= FHeightLimit)
+    if (FHeightLimit >= 0 && Top >= FHeightLimit)
         FTooTall = true;
 }
 
@@ -111,7 +104,7 @@ void TLayoutPass::CheckHeight() {
     // Something wider than the page brings the horizontal bar, which takes its height.
     const long long limit = FRight > FWrapWidth ? FHeightLimit - FHorzBarHeight : FHeightLimit;
     if (FBottom > limit)
-        FTooTall = true;
+        FRow.SetTooTall();
 }
 
 void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
@@ -126,6 +119,14 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
     // c.
     const bool captured = S.InTable && CaptureTableRow(S.LineText);
 
+    if (FBiDi) {
+        FRow.BiDi =
+            !captured && FBiDi->Start(S.LineText, FBox.FBiDiMode, FBox.FNeutralLinesRightToLeft)
+                ? FBiDi.get()
+                : nullptr;
+        FRow.MirrorWidth = FRow.BiDi && FBiDi->RightToLeft() ? FRow.MirrorPageWidth() : 0;
+    }
+
     // d.
     if (!captured) {
         try {
@@ -137,10 +138,8 @@ void TLayoutPass::LayOutLine(int Index, const std::string& Source) {
     }
 
     // e.
-    if (S.AdvanceLine)
-        S.CursorY = Advance(S.CursorY, S.CurLineHeight);
+    FRow.NextLine(S.AdvanceLine);
     S.AdvanceLine = true;
-    S.CursorX = Advance(FBox.LeftMargin(), 0);
     Notify(TLayoutStep::lsLineEnd, Index);
 }
 
@@ -172,18 +171,26 @@ namespace {
 
 void TLayoutPass::ScanLine(int Index) {
     // Asked once a line, not once a word: a page that cuts no words runs the loop as it was.
-    if (FCutWords)
-        ScanWords<true>(Index);
-    else
-        ScanWords<false>(Index);
+    if (FRow.BiDi) {
+        if (FCutWords)
+            ScanWords<true, true>(Index);
+        else
+            ScanWords<false, true>(Index);
+    } else if (FCutWords) {
+        ScanWords<true, false>(Index);
+    } else {
+        ScanWords<false, false>(Index);
+    }
 }
 
-template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
+template <bool CutWords, bool Record> void TLayoutPass::ScanWords(int Index) {
     const std::string& line = S.LineText;
     const int length = static_cast<int>(line.size());
-    while (S.CharPos <= length && !FTooTall) {
+    while (S.CharPos <= length && !FRow.TooTall()) {
         const char c = line[S.CharPos - 1];
         if (c == '{') {
+            if constexpr (Record)
+                FTagStart = S.CharPos - 1;
             std::string tag;
             ++S.CharPos;
             while (S.CharPos <= length && line[S.CharPos - 1] != '}') {
@@ -198,15 +205,18 @@ template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
             if (S.CharPos + 1 <= length && line[S.CharPos] == ' ')
                 ++S.CharPos;
         } else if (c == '|' || (c == ' ' && !S.WordText.empty())) {
-            PlaceWord<CutWords>();
+            PlaceWord<CutWords, Record>();
             if (c == ' ')
-                S.CursorX = Advance(S.CursorX, S.TextCanvas->Font().SpaceWidth());
+                FRow.X = Advance(FRow.X, S.TextCanvas->Font().SpaceWidth());
         } else if (c == ' ') {
-            S.CursorX = Advance(S.CursorX, S.TextCanvas->Font().SpaceWidth());
+            FRow.X = Advance(FRow.X, S.TextCanvas->Font().SpaceWidth());
         } else {
             // The rest of the word up to the next space, bar or tag, at once.
             const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);
             const std::size_t to = RunEnd(line, from + 1);
+            if constexpr (Record)
+                if (S.WordText.empty())
+                    FWordStart = static_cast<int>(from);
             S.WordText.append(line, from, to - from);
             S.CharPos += static_cast<int>(to - from) - 1;
         }
@@ -214,19 +224,31 @@ template <bool CutWords> void TLayoutPass::ScanWords(int Index) {
     }
     // A word still being collected when the line runs out (the appended space was the one
     // skipped after a tag, as in 'abc{nonewline}') is laid out, not lost.
-    PlaceWord<CutWords>();
+    PlaceWord<CutWords, Record>();
 }
 
-template <bool CutWords> void TLayoutPass::PlaceWord() {
+template <bool CutWords, bool Record> void TLayoutPass::PlaceWord() {
     if (S.WordText.empty())
         return;
     if constexpr (CutWords)
         if (PlaceCutWord())
             return;
     // A wrapping pass may move the cursor to the next row while the word is placed.
-    const int width = FBox.AddWordLabel(S.WordText, S.CursorX, S.CursorY, S.TextCanvas->Font(), 0);
-    S.CursorX = Advance(S.CursorX, width);
+    if constexpr (Record) {
+        const int child = FBox.ControlCount();
+        const int width = FBox.AddRightToLeftWord(S.WordText, FRow, S.TextCanvas->Font());
+        FRow.BiDi->Add(FBox, child, FWordStart, FRow.X, width, true);
+        FRow.X = Advance(FRow.X, width);
+    } else {
+        const int width = FBox.AddWordLabel(S.WordText, FRow, S.TextCanvas->Font());
+        FRow.X = Advance(FRow.X, width);
+    }
     S.WordText.clear();
+}
+
+void TLayoutPass::RecordTagItem(int First, int X, int Width) {
+    if (FRow.BiDi)
+        FRow.BiDi->Add(FBox, First, FTagStart, X, Width);
 }
 
 bool TLayoutPass::PlaceCutWord() {
@@ -243,11 +265,14 @@ bool TLayoutPass::PlaceCutWord() {
     // between two of them, never inside one.
     std::size_t from = 0;
     for (const std::size_t end : ends) {
-        const int width = FBox.AddWordLabel(token.substr(from, end - from), S.CursorX, S.CursorY,
-                                            S.TextCanvas->Font(), 0);
+        const int child = FBox.ControlCount();
+        const int width =
+            FBox.AddWordLabel(token.substr(from, end - from), FRow, S.TextCanvas->Font());
+        if (FRow.BiDi)
+            FRow.BiDi->Add(FBox, child, FWordStart + static_cast<int>(from), FRow.X, width, true);
         if (from > 0)
             FBox.JoinLastWord();
-        S.CursorX = Advance(S.CursorX, width);
+        FRow.X = Advance(FRow.X, width);
         from = end;
     }
     return true;
@@ -263,14 +288,6 @@ bool TLayoutPass::CaptureTableRow(const std::string& Line) {
     return true;
 }
 
-void TLayoutBox::FitWrapped(int& X, int& Y, int Width) {
-    FState->FWrapPass->Fit(X, Y, Width);
-}
-
-int TLayoutBox::PageWidth() const {
-    return FState->FWrapPass ? FState->FWrapPass->PageWidth() : Width();
-}
-
 void TLayoutPass::Notify(TLayoutStep Step, int Index) {
     if (!FBox.OnLayoutStep)
         return;
@@ -279,9 +296,9 @@ void TLayoutPass::Notify(TLayoutStep Step, int Index) {
     info.Line = Index;
     if (Step == TLayoutStep::lsTag)
         info.Tag = S.TagName;
-    info.CursorX = S.CursorX;
-    info.CursorY = S.CursorY;
-    info.CurLineHeight = S.CurLineHeight;
+    info.CursorX = FRow.X;
+    info.CursorY = FRow.Top;
+    info.CurLineHeight = FRow.LineAdvance;
     info.TableRows = S.TableRows ? S.TableRows->Count() : -1;
     const TLayoutStepEvent handler = FBox.OnLayoutStep;
     handler(info);

@@ -40,7 +40,9 @@ void RegisterLayoutClasses() {
         .Boolean("WordWrap", &TLayoutBox::WordWrap, &TLayoutBox::SetWordWrap,
                  TLayoutBox::DefaultWordWrap)
         .Enum<TWordBreaks>("WordBreaks", &TLayoutBox::WordBreaks, &TLayoutBox::SetWordBreaks,
-                           {"wbSpaces", "wbDictionary"}, TLayoutBox::DefaultWordBreaks);
+                           {"wbSpaces", "wbDictionary"}, TLayoutBox::DefaultWordBreaks)
+        .Enum<TBiDiMode>("BiDiMode", &TLayoutBox::BiDiMode, &TLayoutBox::SetBiDiMode,
+                         {"bdLeftToRight", "bdRightToLeft", "bdAuto"}, TLayoutBox::DefaultBiDiMode);
 
     // Selected loads before the colours and SelectEnable, so on its own it changes nothing
     // on a new label; the stored Color and Transparent carry the selection instead.

@@ -1,5 +1,7 @@
 #include "ReadingOrder.h"
 
+#include <LayoutBox/Layout.h>
+
 #include <algorithm>
 #include <tuple>
 
@@ -7,12 +9,14 @@ namespace layout {
 
 using namespace tk;
 
-TReadingOrder::TReadingOrder(const TWinControl& Box) {
+TReadingOrder::TReadingOrder(const TWinControl& Box, bool AnyReordered,
+                             const TLogicalPlaces& Places)
+    : FAnyReordered(AnyReordered), FPlaces(Places) {
     FItems.reserve(Box.ControlCount());
     for (int i = 0; i < Box.ControlCount(); ++i)
         FItems.push_back(Box.Controls(i));
     std::sort(FItems.begin(), FItems.end(),
-              [](const TControl* A, const TControl* B) { return KeyOf(A) < KeyOf(B); });
+              [this](const TControl* A, const TControl* B) { return KeyOf(A) < KeyOf(B); });
     FKeys.reserve(FItems.size());
     for (const TControl* c : FItems)
         FKeys.push_back(KeyOf(c));
@@ -28,6 +32,13 @@ TReadingOrder::TReadingOrder(const TWinControl& Box) {
         if (parent <= n)
             FTree[parent] += FTree[i + 1];
     }
+}
+
+bool TReadingOrder::Reordered(const TControl* C) const {
+    if (auto* label = dynamic_cast<const layout::TLayoutLabel*>(C))
+        return label->FFlags & TLayoutLabel::flReordered;
+    auto it = FPlaces.find(C);
+    return it != FPlaces.end() && it->second.Holds(C);
 }
 
 int TReadingOrder::PositionOf(const TControl* Item) const {

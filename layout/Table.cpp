@@ -47,12 +47,17 @@ template <typename F> void ForEachCell(const std::string& Row, int Limit, F&& Ta
 
 int TLayoutBox::AddTable(const TStringList& Rows, int Cols, int Top, const TFont& Font,
                          const std::string& Fixed, TControlCanvas& Canvas) {
+    return AddTable(Rows, Cols, Top, Font, Fixed, Canvas, Width());
+}
+
+int TLayoutBox::AddTable(const TStringList& Rows, int Cols, int Top, const TFont& Font,
+                         const std::string& Fixed, TControlCanvas& Canvas, int PageWidth) {
     // The grid joins the box only when it is whole: a failure half-way leaves no half-built
     // grid on the page, and the grid is placed once, at its final bounds.
     auto grid = std::make_unique<TStringGrid>(this);
     grid->SetFont(Font);
     const int rowCount = Rows.Count();
-    int width = Advance(PageWidth(), -2LL * FLeftMargin);
+    int width = Advance(PageWidth, -2LL * FLeftMargin);
     const long long rowStep = grid->DefaultRowHeight() + grid->GridLineWidth() + 1;
     int height = static_cast<int>(std::min<long long>(rowCount * rowStep, INT_MAX - 15));
     grid->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine});

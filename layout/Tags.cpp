@@ -118,19 +118,19 @@ void TLayoutPass::TagFontStyle(const std::string& Value) {
 
 void TLayoutPass::TagLineHeight(const std::string& Value) {
     if (IsNormal(Value)) {
-        S.CurLineHeight = FBox.LineHeight();
+        FRow.LineAdvance = FBox.LineHeight();
         return;
     }
     try {
         // No range applies: 0 and negative heights are taken.
-        S.CurLineHeight = Low16(StrToInt(textutil::CleanText(Value, 1)));
+        FRow.LineAdvance = Low16(StrToInt(textutil::CleanText(Value, 1)));
     } catch (...) {
     }
 }
 
 void TLayoutPass::TagTab(const std::string&) {
     // Five widths of the vertical-tab character (code 11), whatever the font draws for it.
-    S.CursorX = Advance(S.CursorX, 5LL * S.TextCanvas->TextWidth(std::string(1, '\x0B')));
+    FRow.X = Advance(FRow.X, 5LL * S.TextCanvas->TextWidth(std::string(1, '\x0B')));
 }
 
 void TLayoutPass::TagNoNewLine(const std::string&) {
@@ -142,22 +142,24 @@ void TLayoutPass::TagNoNewLine(const std::string&) {
 void TLayoutPass::TagDrawLine(const std::string&) {
     // The same margin on both sides of the rule. The cursor stays: words after the tag share
     // the row, under the rule's top 4 pixels.
-    FBox.AddRule(Advance(FBox.LeftMargin(), 0), Advance(FBox.PageWidth(), -FBox.LeftMargin()),
-                 S.CursorY);
+    FBox.AddRule(Advance(FBox.LeftMargin(), 0), Advance(FRow.PageWidth(), -FBox.LeftMargin()),
+                 FRow.Top);
 }
 
 void TLayoutPass::TagStartBox(const std::string&) {
     // A box opened on a row whose top is 0 counts as not open (0 is the "no box" mark): its
     // lines get no indent, and a STOPBOX still frames from 0.
-    S.BoxTop = S.CursorY;
+    S.BoxTop = FRow.Top;
+    FRow.InBox = S.BoxTop != 0;
 }
 
 void TLayoutPass::TagStopBox(const std::string&) {
     // The frame closes at the bottom of the current row; the end of the line then adds the
     // usual row advance, so what follows starts one row below the frame.
-    S.CursorY = Advance(S.CursorY, S.CurLineHeight);
-    FBox.AddBoxFrame(S.BoxTop, S.CursorY);
+    FRow.Top = Advance(FRow.Top, FRow.LineAdvance);
+    FBox.AddBoxFrame(S.BoxTop, FRow.Top, FRow.PageWidth());
     S.BoxTop = 0;
+    FRow.InBox = false;
 }
 
 void TLayoutPass::TagPicture(const std::string& Value) {
@@ -165,33 +167,39 @@ void TLayoutPass::TagPicture(const std::string& Value) {
     // rest of the line down to its bottom edge, at the same CursorX.
     // A wrapping pass may move the cursor to the next row while the picture is placed.
     int placeholder = 0;
-    const int height = FBox.AddPicture(Value, S.CursorX, S.CursorY, &placeholder);
-    S.CursorY = Advance(S.CursorY, height);
+    const int child = FBox.ControlCount();
+    const int height = FBox.AddPicture(Value, FRow, &placeholder);
+    // A picture takes no room along the row: it stands above what follows it.
+    RecordTagItem(child, FRow.X, placeholder);
+    FRow.Top = Advance(FRow.Top, height);
     // A missing file's "[Picture]" is passed as a word is, by its width and a space, so that
     // the next word is not drawn over it.
     if (placeholder > 0)
-        S.CursorX = Advance(Advance(S.CursorX, placeholder), S.TextCanvas->Font().SpaceWidth());
+        FRow.X = Advance(Advance(FRow.X, placeholder), S.TextCanvas->Font().SpaceWidth());
 }
 
 // ---------------------------------------------------------------- icons and hidden text
 
 void TLayoutPass::TagSound(const std::string& Value) {
-    const int width = FBox.AddSoundIcon(Value, S.CursorX, S.CursorY);
-    S.CursorX = Advance(S.CursorX, width);
+    const int child = FBox.ControlCount();
+    const int width = FBox.AddSoundIcon(Value, FRow);
+    RecordTagItem(child, FRow.X, width);
+    FRow.X = Advance(FRow.X, width);
 }
 
 void TLayoutPass::TagHidden(const std::string& Value) {
     // Numbered before the builder runs: a hidden text that fails still uses up its number.
     ++S.HiddenGroup;
-    const int width =
-        FBox.AddHiddenText(Value, S.CursorX, S.CursorY, S.HiddenGroup, S.TextCanvas->Font());
-    S.CursorX = Advance(S.CursorX, width);
+    const int child = FBox.ControlCount();
+    const int width = FBox.AddHiddenText(Value, FRow, S.HiddenGroup, S.TextCanvas->Font());
+    RecordTagItem(child, FRow.X, width);
+    FRow.X = Advance(FRow.X, width);
 }
 
 // ---------------------------------------------------------------- tables
 
 void TLayoutPass::TagStartTable(const std::string& Value) {
-    S.TableTop = S.CursorY;
+    S.TableTop = FRow.Top;
     // A second opening drops the rows captured so far.
     S.TableRows = std::make_unique<TStringList>();
     S.InTable = true;
@@ -208,8 +216,8 @@ void TLayoutPass::TagStopTable(const std::string&) {
     if (!S.InTable || !S.TableRows)
         return;
     const int height = FBox.AddTable(*S.TableRows, S.TableCols, S.TableTop, S.TextCanvas->Font(),
-                                     S.TableFixed, *S.TextCanvas);
-    S.CursorY = Advance(S.TableTop, height);
+                                     S.TableFixed, *S.TextCanvas, FRow.PageWidth());
+    FRow.Top = Advance(S.TableTop, height);
     S.InTable = false;
     S.TableRows.reset();
 }

@@ -3,6 +3,8 @@
 #include <LayoutBox/Layout.h>
 
 #include "LayoutBoxState.h"
+#include "RowContext.h"
+#include "Saturate.h"
 
 #include <LayoutBox/TextUtil.h>
 
@@ -11,6 +13,18 @@
 namespace layout {
 
 using namespace tk;
+
+namespace {
+// The one place where a word's "_" becomes a space: calls Use with the caption the word shows,
+// copying the word only when it holds a "_".
+template <typename F>
+[[gnu::always_inline]] inline void WithCaption(const std::string& Word, F&& Use) {
+    if (!textutil::HasChar(Word, '_'))
+        Use(Word);
+    else
+        Use(textutil::ReplaceChar(Word, '_', ' '));
+}
+} // namespace
 
 // The colours start at their declared defaults: a stored form leaves a colour out when it
 // equals them, so a label read from a form must start there to get them back. The builders
@@ -28,7 +42,7 @@ void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TCo
         SetParent(AParent);
     FSelColor = ASelColor;
     FNonSelColor = ANonSelColor;
-    SetCaption(textutil::ReplaceChar(Text, '_', ' '));
+    WithCaption(Text, [this](const std::string& Caption) { SetCaption(Caption); });
     SetFlag(flSelectEnable, ASelectEnable);
     SetColor(FNonSelColor);
     SetTransparent(true);
@@ -91,29 +105,46 @@ TLayoutBox::PrepareLabel(const std::string& Word, int Left, int Top, const TFont
     auto* label = new TLayoutLabel(*this);
     // The label is made whole before it joins the box, so that the box indexes and repaints
     // it once, where it ends up; the result is the same as setting it up on the box.
-    if (!textutil::HasChar(Word, '_')) {
-        label->Prepare(Font, Word, Left, Top);
-    } else {
-        label->Prepare(Font, textutil::ReplaceChar(Word, '_', ' '), Left, Top);
-    }
+    WithCaption(Word,
+                [&](const std::string& Caption) { label->Prepare(Font, Caption, Left, Top); });
     label->SetColor(FNonSelColor);
     label->SetTransparent(true);
     label->SetTag(Group);
     return label;
 }
 
+int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const TFont& Font,
+                             int Group) {
+    TLayoutLabel* label = PrepareLabel(Word, Left, Top, Font, Group);
+    label->SetParent(this);
+    return label->Width();
+}
+
 // A word of the page is the pass's hottest path: PrepareLabel and the label's constructor are
 // folded in here rather than called (docs/performance.md).
-[[gnu::flatten]] int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top,
-                                              const TFont& Font, int Group) {
-    TLayoutLabel* label = PrepareLabel(Word, Left, Top, Font, Group);
-    // Measured and not yet on the box: a wrapping pass may still send it to the next row.
-    if (FState->FWrapPass) {
-        int x = Left, y = Top;
-        FitWrapped(x, y, label->Width());
-        if (x != Left || y != Top)
-            label->PresetBounds(x, y, label->Width(), label->Height());
+[[gnu::flatten]] int TLayoutBox::AddWordLabel(const std::string& Word, TRowContext& Row,
+                                              const TFont& Font) {
+    TLayoutLabel* label = PrepareLabel(Word, Row.X, Row.Top, Font, 0);
+    // Measured and not yet on the box: a wrapping row may still send it to the next row.
+    if (Row.Wraps()) {
+        const int x = Row.X, y = Row.Top;
+        Row.Place(label->Width());
+        if (x != Row.X || y != Row.Top)
+            label->PresetBounds(Row.X, Row.Top, label->Width(), label->Height());
     }
+    label->SetParent(this);
+    return label->Width();
+}
+
+int TLayoutBox::AddRightToLeftWord(const std::string& Word, TRowContext& Row, const TFont& Font) {
+    TLayoutLabel* label = PrepareLabel(Word, Row.X, Row.Top, Font, 0);
+    Row.Place(label->Width());
+    // Mirrored, the row's items stand where a right-to-left row that fits shows them, and the
+    // row's end moves none of them.
+    const int x = Row.MirrorWidth > 0
+                      ? Advance(Row.MirrorWidth, -static_cast<long long>(Row.X) - label->Width())
+                      : Row.X;
+    label->PresetBounds(x, Row.Top, label->Width(), label->Height());
     label->SetParent(this);
     return label->Width();
 }

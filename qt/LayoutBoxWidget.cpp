@@ -49,6 +49,8 @@ LayoutBoxWidget::LayoutBoxWidget(QWidget* parent)
     column->addWidget(m_box->Handle());
     setFocusProxy(m_box->Handle());
     m_box->SetWordBreaks(wbDictionary);
+    m_box->SetBiDiMode(bdAuto);
+    m_box->SetNeutralLinesRightToLeft(layoutDirection() == Qt::RightToLeft);
 
     m_box->OnWordClick = [this](tk::TObject* Sender, tk::TMouseButton Button, tk::TShiftState Shift,
                                 int X, int Y, const std::string& Word) {
@@ -155,6 +157,18 @@ LayoutBoxWidget::WordBreaks LayoutBoxWidget::wordBreaks() const {
     return static_cast<WordBreaks>(m_box->WordBreaks());
 }
 
+void LayoutBoxWidget::setBiDiMode(BiDiMode mode) {
+    if (static_cast<TBiDiMode>(mode) == m_box->BiDiMode())
+        return;
+    m_box->SetBiDiMode(static_cast<TBiDiMode>(mode));
+    if (m_laidOutWidth >= 0)
+        relayOutKeepingState();
+}
+
+LayoutBoxWidget::BiDiMode LayoutBoxWidget::biDiMode() const {
+    return static_cast<BiDiMode>(m_box->BiDiMode());
+}
+
 QSize LayoutBoxWidget::sizeHint() const {
     // The page when it is laid out, within reason; a scroll box shows the rest.
     const int frame = 4;
@@ -171,6 +185,10 @@ void LayoutBoxWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         applyFont();
+        if (m_box->Lines().Count() > 0)
+            relayOutKeepingState();
+    } else if (event->type() == QEvent::LayoutDirectionChange) {
+        m_box->SetNeutralLinesRightToLeft(layoutDirection() == Qt::RightToLeft);
         if (m_box->Lines().Count() > 0)
             relayOutKeepingState();
     }

@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libgl-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
-    libicu-dev fonts-noto-cjk fonts-thai-tlwg fonts-noto-color-emoji
+    libicu-dev fonts-noto-core fonts-noto-cjk fonts-thai-tlwg fonts-noto-color-emoji
     xvfb xdotool x11-apps x11-utils imagemagick
     libxcb-cursor0 python3
     qt6-base-private-dev

@@ -3,7 +3,7 @@
 // A first byte of 0x80 or more (with the last byte) also picks the box's width, margins and
 // row advance, from the ordinary to the ends of the int range, so that the pass meets the ends
 // of the geometry range; other inputs lay out in the demo's box. Bit 2 of the last byte cuts
-// words by the dictionary.
+// words by the dictionary; bits 3 and 4 pick the lines' direction (BiDiMode).
 
 #include "FuzzSupport.h"
 
@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     box.SetTopMargin(TopMargins[extremes ? (steer >> 5) & 3 : 0]);
     box.SetLineHeight(LineHeights[extremes ? last & 3 : 0]);
     box.SetWordBreaks(last & 4 ? layout::wbDictionary : layout::wbSpaces);
+    box.SetBiDiMode(static_cast<layout::TBiDiMode>(((last >> 3) & 3) % 3));
     box.OnWordClick = nullptr;
     if (steer & 1)
         box.OnWordClick = [&box](tk::TObject*, tk::TMouseButton, tk::TShiftState, int, int,

@@ -56,11 +56,20 @@ enum TWordBreaks { wbSpaces, wbDictionary };
 //             return std::nullopt;               // ICU decides
 //         return dict.LongestMatches(token);     // for "我们今天" perhaps {6}: 我们 | 今天
 //     };
+// The direction of each markup line, as a paragraph of the Unicode bidirectional algorithm.
+// bdLeftToRight: every line is left to right and its words stand in the order written.
+// bdRightToLeft: every line is a right-to-left paragraph. bdAuto: a line takes its direction
+// from its first strong character, tags left out (a line with none is left to right). In a
+// line that the algorithm runs on, the words of a row stand in its visual order, and a
+// right-to-left row stands at the right.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdAuto };
+
 using TWordCutEvent = std::function<std::optional<std::vector<int>>(const std::string& Token)>;
 
 class TLayoutLabel;
 class TLayoutPass;
 class TReadingOrder;
+class TRowContext;
 struct TLayoutBoxState;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
@@ -128,6 +137,9 @@ public:
     // Takes effect at the next BuildLayout or Reflow.
     TWordBreaks WordBreaks() const { return FWordBreaks; }
     void SetWordBreaks(TWordBreaks Value) { FWordBreaks = Value; }
+    // Takes effect at the next BuildLayout or Reflow.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
 
     // Declared defaults: a stored form leaves a property out when its value equals these.
     static constexpr int DefaultLeftMargin = 10;
@@ -139,6 +151,7 @@ public:
     static constexpr bool DefaultClickEnable = false;
     static constexpr bool DefaultWordWrap = false;
     static constexpr TWordBreaks DefaultWordBreaks = wbSpaces;
+    static constexpr TBiDiMode DefaultBiDiMode = bdLeftToRight;
 
     // Lays Lines out again, as BuildLayout does, and gives the reader back the page as it was:
     // which words are selected, which hidden texts are shown, the keyboard focus mark and the
@@ -159,14 +172,19 @@ public:
     void SetPixelBudget(long long Value);
     // 64 megapixels: 256 MiB at four bytes a pixel.
     static constexpr long long DefaultPixelBudget = 64LL * 1024 * 1024;
+    // Not published: under bdAuto, whether a line with no strong character is right to left
+    // (false: left to right). Takes effect at the next BuildLayout or Reflow.
+    bool NeutralLinesRightToLeft() const { return FNeutralLinesRightToLeft; }
+    void SetNeutralLinesRightToLeft(bool Value) { FNeutralLinesRightToLeft = Value; }
     // Not published: called under wbDictionary for each token to be cut, when assigned.
     tk::TEventSlot<TWordCutEvent> OnWordCuts;
     // Not published: called after a word label on this box was selected or deselected, by a
     // press or by SetSelected, when assigned.
     tk::TEventSlot<TSelectionChangeEvent> OnSelectionChange;
 
-    // Element builders, called by the pass. Each creates its control(s) with the box as owner
-    // and parent, places them once and returns what the cursor moves by.
+    // Element builders. Each creates its control(s) with the box as owner and parent, places
+    // them once at the given place and returns what a cursor moves by. (The pass builds its
+    // page through private twins of these that place along its rows.)
     int AddWordLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font, int Group);
     void AddRule(int Left, int Right, int Top);
     void AddBoxFrame(int Top, int Bottom);
@@ -233,12 +251,26 @@ private:
     friend class TLayoutLabel;
     friend class TLayoutPass;
     friend class TPassPictures;
-    // Where a builder's item of the given width goes; a wrapping pass may move it to the start
-    // of the next row (defined in private/LayoutBoxState.h).
-    inline void FitItem(int& X, int& Y, int Width);
-    void FitWrapped(int& X, int& Y, int Width);
-    // The width that rules, frames and tables span.
-    int PageWidth() const;
+    friend class TBiDiLine;
+    // A word of a right-to-left line: placed as AddWordLabel does, but mirrored in the row's
+    // page width, where a right-to-left row most likely shows it.
+    int AddRightToLeftWord(const std::string& Word, TRowContext& Row, const tk::TFont& Font);
+    // The pass's builders: each places its item where the pass's row says (the row may start
+    // the next one first) and returns what the row's cursor moves by; rules, frames and tables
+    // span the row's PageWidth.
+    int AddWordLabel(const std::string& Word, TRowContext& Row, const tk::TFont& Font);
+    void AddBoxFrame(int Top, int Bottom, int PageWidth);
+    int AddPicture(const std::string& FileName, TRowContext& Row, int* PlaceholderWidth);
+    int AddTable(const tk::TStringList& Rows, int Cols, int Top, const tk::TFont& Font,
+                 const std::string& Fixed, tk::TControlCanvas& Canvas, int PageWidth);
+    int AddSoundIcon(const std::string& FileName, TRowContext& Row);
+    int AddHiddenText(const std::string& Text, TRowContext& Row, int Group, const tk::TFont& Font);
+    // The builders' one body each, with or without a row.
+    int PlacePicture(const std::string& FileName, int X, int Y, TRowContext* Row,
+                     int* PlaceholderWidth);
+    int PlaceSoundIcon(const std::string& FileName, int X, int Y, TRowContext* Row);
+    int PlaceHiddenText(const std::string& Text, int X, int Y, TRowContext* Row, int Group,
+                        const tk::TFont& Font);
     // A word label of the group, measured and placed at (Left, Top) in Font but not yet on
     // the box: every label of a page is made this way, whole before it joins.
     TLayoutLabel* PrepareLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font,
@@ -259,6 +291,8 @@ private:
     void ScrollIntoView(const tk::TControl* Item);
     void PressItem(tk::TControl* Item, tk::TShiftState Shift);
     void UpdateTabStop();
+    // Whether the item stands in a right-to-left row, where Left and Right swap.
+    bool RightToLeftRow(const tk::TControl* Item) const;
 
     // Everything but the published properties (private/LayoutBoxState.h).
     std::unique_ptr<TLayoutBoxState> FState;
@@ -274,6 +308,8 @@ private:
     bool FWordWrap = false;
     long long FPixelBudget = DefaultPixelBudget;
     TWordBreaks FWordBreaks = DefaultWordBreaks;
+    TBiDiMode FBiDiMode = DefaultBiDiMode;
+    bool FNeutralLinesRightToLeft = false;
 };
 
 // A word of the page: shows the word ("_" as spaces) in the style it was laid out in, toggles
@@ -314,9 +350,17 @@ private:
     friend class TLayoutBox;
     // A word of Box's page, set up by the box's builder.
     explicit TLayoutLabel(TLayoutBox& Box);
+    friend class TBiDiLine;
+    friend class TReadingOrder;
     // flJoinsPrevious: cut from the same token as the label before it, which it touches, so
-    // copied text joins the two without a space.
-    enum : std::uint8_t { flSelectEnable = 1, flJoinsPrevious = 2 };
+    // copied text joins the two without a space. flReordered: its row was put in visual order,
+    // and it reads in the order made; flRightToLeftRow: that row is right to left.
+    enum : std::uint8_t {
+        flSelectEnable = 1,
+        flJoinsPrevious = 2,
+        flReordered = 4,
+        flRightToLeftRow = 8
+    };
     void SetFlag(std::uint8_t Flag, bool On) { FFlags = On ? FFlags | Flag : FFlags & ~Flag; }
     // The flags first, in one byte set in one store: they take the room the label leaves at
     // its end, and the word stays in its 128-byte pool slot.

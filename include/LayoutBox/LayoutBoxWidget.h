@@ -29,6 +29,7 @@ std::string ResolvePictureName(const std::string& Directory, const std::string& 
 class LayoutBoxWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(WordBreaks wordBreaks READ wordBreaks WRITE setWordBreaks)
+    Q_PROPERTY(BiDiMode biDiMode READ biDiMode WRITE setBiDiMode)
 
 public:
     explicit LayoutBoxWidget(QWidget* parent = nullptr);
@@ -66,6 +67,14 @@ public:
     void setWordBreaks(WordBreaks breaks);
     WordBreaks wordBreaks() const;
 
+    // The direction of each line (the box's BiDiMode): by default (Auto) each line takes it
+    // from its first strong character, and a line without one follows the widget's
+    // layoutDirection. Switching it lays the page out again.
+    enum BiDiMode { LeftToRight = bdLeftToRight, RightToLeft = bdRightToLeft, Auto = bdAuto };
+    Q_ENUM(BiDiMode)
+    void setBiDiMode(BiDiMode mode);
+    BiDiMode biDiMode() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -80,7 +89,8 @@ Q_SIGNALS:
     void selectionChanged();
 
 protected:
-    // The widget's font (setFont, style sheets, the application's font) is the box's font.
+    // The widget's font (setFont, style sheets, the application's font) is the box's font;
+    // its layoutDirection is the direction of lines without a strong character.
     void changeEvent(QEvent* event) override;
     // Rules and frames span the width the page was laid out in: a new width lays it out again,
     // keeping which words are selected and which hidden texts are shown.

@@ -15,8 +15,6 @@
 namespace layout {
 
 struct TLayoutBoxState {
-    // The pass under way when it wraps its rows, or null.
-    TLayoutPass* FWrapPass = nullptr;
     // Whether a page is laid out (BuildLayout ran, ClearLayout has not since), and the full
     // client size it was wrapped for (width -1: not wrapped) and whether it fit in it without
     // a vertical scroll bar.
@@ -32,6 +30,9 @@ struct TLayoutBoxState {
     // The file each picture was loaded from; screen readers hear its name.
     std::unordered_map<const tk::TControl*, std::string> FPictureNames;
     std::unique_ptr<TReadingOrder> FOrder;
+    // Some rows were put in visual order (BiDi.cpp); their items that are not word labels.
+    bool FAnyReordered = false;
+    TLogicalPlaces FLogicalPlaces;
     tk::TComponentRef<tk::TControl> FMark;
     // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,
     // until the next mouse press.
@@ -40,12 +41,5 @@ struct TLayoutBoxState {
     // Word labels among the children by Tag, for every Tag but 0 (plain words).
     std::unordered_map<int, std::vector<tk::TControl*>> FGroups;
 };
-
-// A builder's item of the given width goes at (X, Y); a wrapping pass may move it to the start
-// of the next row (and its cursor with it).
-inline void TLayoutBox::FitItem(int& X, int& Y, int Width) {
-    if (FState->FWrapPass)
-        FitWrapped(X, Y, Width);
-}
 
 } // namespace layout

@@ -3,11 +3,14 @@
 // One TLayoutPass lives for one call of TLayoutBox::BuildLayout. It owns the running state of
 // the pass, walks the lines and their characters, and sends every tag through one table of
 // names (Tags.cpp). The controls themselves are made by the box's builders (AddWordLabel,
-// AddRule, ...), which the pass calls; nothing of the pass survives it.
+// AddRule, ...), which the pass calls with its row (RowContext.h): the builders place their
+// items where the row says. Nothing of the pass survives it.
 #pragma once
 
 #include <LayoutBox/Layout.h>
 
+#include "BiDi.h"
+#include "RowContext.h"
 #include "Saturate.h"
 #include <LayoutBox/Graphics.h>
 
@@ -23,9 +26,6 @@ struct TLayoutState {
     std::unique_ptr<tk::TControlCanvas> TextCanvas;
     // A copy of the box's font made at the start of the pass: the "NORMAL" values.
     std::unique_ptr<tk::TControlCanvas> BaseCanvas;
-    int CursorX = 0;       // left edge of the next item on the row
-    int CursorY = 0;       // top of the current row
-    int CurLineHeight = 0; // advance of CursorY at the end of a line
     bool AdvanceLine = true;
     int BoxTop = 0;      // top of the open box; 0 means no box is open
     int HiddenGroup = 0; // number of the last hidden-text group of this pass
@@ -58,27 +58,24 @@ public:
     // Lays the lines out; false when a height limit stopped the pass before the end.
     bool Run(const tk::TStringList& Lines);
 
-    // Called by the builders (through TLayoutBox::FitItem) while this pass wraps.
-    void Fit(int& X, int& Y, int Width);
-    int PageWidth() const { return FWrapWidth; }
-
 private:
     // Line steps a to e for one source line; Index counts from 0.
     void LayOutLine(int Index, const std::string& Source);
     // d: the character loop over S.LineText.
     void ScanLine(int Index);
-    template <bool CutWords> void ScanWords(int Index);
+    // Record: the line runs the bidirectional algorithm, and each item placed is recorded.
+    template <bool CutWords, bool Record> void ScanWords(int Index);
     // c: while a table is open, a line that does not start with a tag becomes one of its rows.
     bool CaptureTableRow(const std::string& Line);
-    template <bool CutWords> void PlaceWord();
+    template <bool CutWords, bool Record> void PlaceWord();
+    // An item just placed for a tag, from the box's child First on, X and Width: recorded
+    // when the line runs the bidirectional algorithm.
+    void RecordTagItem(int First, int X, int Width);
     // A token that wbDictionary cuts, as touching labels.
     // Places the word as the labels it is cut into, when it is a token to cut; false leaves it
     // to PlaceWord.
     [[gnu::noinline]] bool PlaceCutWord();
     void Notify(TLayoutStep Step, int Index);
-    // Where a row starts: LeftMargin, indented by two spaces of the current style while a
-    // box is open.
-    int RowStart() const;
     // Whether what was placed so far passes the height limit.
     void CheckHeight();
 
@@ -107,14 +104,16 @@ private:
     TLayoutState S;
     // WordBreaks is wbDictionary: words are offered to PlaceCutWord first.
     bool FCutWords = false;
-    // The wrapping pass that this one was started inside (by a handler), given back at its end.
-    TLayoutPass* FOuterWrap = nullptr;
+    // The row being built, handed to the builders: the cursor, the row's top and advance.
+    TRowContext FRow;
+    // Under bdRightToLeft and bdAuto: the line's order (FRow.BiDi while the line runs it), and
+    // the byte offsets in S.LineText of the word being collected and of the last tag.
+    std::unique_ptr<TBiDiLine> FBiDi;
+    int FWordStart = 0;
+    int FTagStart = 0;
     int FWrapWidth = 0;
     int FHeightLimit = -1;
     int FHorzBarHeight = 0;
-    bool FTooTall = false;
-    // The top of the last row that an item was placed on while wrapping.
-    long long FFilledRowTop = LLONG_MIN;
     // Children already looked at by CheckHeight, and how far they reach.
     int FChecked = 0;
     long long FBottom = 0;

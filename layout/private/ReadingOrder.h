@@ -1,4 +1,5 @@
-// The items of a layout box in reading order: rows top to bottom, left to right within a row.
+// The items of a layout box in reading order: rows top to bottom, left to right within a row
+// (a row put in right-to-left or mixed order reads as its line is written).
 // Private to the component, not installed.
 //
 // The order is made when something first asks for it (the keyboard, a screen reader, a copy)
@@ -9,15 +10,29 @@
 
 #include <LayoutBox/Controls.h>
 
+#include <climits>
 #include <cstdint>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace layout {
 
+// An item (other than a word label, which keeps this in its flags) of a row put in visual
+// order: it reads in the order made, while it stays where the row put it (at ShownLeft); and
+// whether its row is right to left.
+struct TLogicalPlace {
+    int ShownLeft = 0;
+    bool RightToLeft = false;
+    bool Holds(const tk::TControl* Item) const { return Item->Left() == ShownLeft; }
+};
+using TLogicalPlaces = std::unordered_map<const tk::TControl*, TLogicalPlace>;
+
 class TReadingOrder {
 public:
-    explicit TReadingOrder(const tk::TWinControl& Box);
+    // AnyReordered: some rows were put in visual order; their items read in the order made
+    // (word labels by their flags, the rest by Places).
+    TReadingOrder(const tk::TWinControl& Box, bool AnyReordered, const TLogicalPlaces& Places);
 
     int Count() const { return static_cast<int>(FItems.size()); }
     tk::TControl* At(int Position) const { return FItems[Position]; }
@@ -38,7 +53,13 @@ private:
     // An item's place: its top, left and z-order, kept beside the items so that a search
     // reads one array instead of every control it passes.
     using TKey = std::tuple<int, int, std::uint64_t>;
-    static TKey KeyOf(const tk::TControl* C) { return {C->Top(), C->Left(), C->ZOrder()}; }
+    TKey KeyOf(const tk::TControl* C) const {
+        return {C->Top(), FAnyReordered && Reordered(C) ? INT_MIN : C->Left(), C->ZOrder()};
+    }
+    bool Reordered(const tk::TControl* C) const;
+
+    bool FAnyReordered = false;
+    const TLogicalPlaces& FPlaces;
 
     std::vector<tk::TControl*> FItems;
     std::vector<TKey> FKeys;

@@ -266,5 +266,13 @@ TEST_F(Accessibility, ATableReadsAsCellsWithTheirHeaders) {
     EXPECT_EQ(table->parent(), Document());
 }
 
+// A right-to-left row is shown in visual order but read as its line is written.
+TEST_F(Accessibility, AReorderedRowIsReadAsItsLineIsWritten) {
+    Box->SetBiDiMode(layout::bdAuto);
+    Build({"שלום Qt עולם {sound=a.wav}", "next"});
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"text:שלום", "text:Qt", "text:עולם",
+                                                "button:Play sound", "text:next"}));
+}
+
 } // namespace
 } // namespace layouttest

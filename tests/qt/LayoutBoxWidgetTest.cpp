@@ -117,6 +117,31 @@ TEST(LayoutBoxWidget, WordBreaksDefaultToTheDictionary) {
     EXPECT_EQ(captions(), (std::vector<std::string>{"我们今天去公园"}));
 }
 
+// Each line takes its own direction by default; a line of numbers alone follows the widget's
+// layout direction.
+TEST(LayoutBoxWidget, BiDiModeDefaultsToAutoAndNeutralLinesFollowTheLayoutDirection) {
+    LayoutBoxWidget page;
+    EXPECT_EQ(page.biDiMode(), LayoutBoxWidget::Auto);
+    EXPECT_EQ(page.box()->BiDiMode(), layout::bdAuto);
+    page.setMarkup(QString::fromUtf8("123 456\nשלום עולם"));
+    auto shown = [&] {
+        auto labels = ChildrenOf<TLayoutLabel>(*page.box());
+        std::stable_sort(labels.begin(), labels.end(), [](TLayoutLabel* A, TLayoutLabel* B) {
+            return std::make_pair(A->Top(), A->Left()) < std::make_pair(B->Top(), B->Left());
+        });
+        std::vector<std::string> out;
+        for (auto* label : labels)
+            out.push_back(label->Caption());
+        return out;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"123", "456", "עולם", "שלום"}));
+    page.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"456", "123", "עולם", "שלום"}));
+    ASSERT_TRUE(page.setProperty("biDiMode", LayoutBoxWidget::LeftToRight));
+    EXPECT_EQ(page.box()->BiDiMode(), layout::bdLeftToRight);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"123", "456", "שלום", "עולם"}));
+}
+
 TEST(LayoutBoxWidget, WordClickedGivesWordButtonModifiersAndPlace) {
     Window w;
     w.Page->setMarkup("first {fontcolor=red}second\nthird");

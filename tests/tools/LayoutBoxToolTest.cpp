@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -332,6 +333,27 @@ TEST_F(Tool, WordBreaksDumpsALabelPerWord) {
     EXPECT_EQ(RunTool({"dump", Q(input), "--set", "WordBreaks=wbWords"}).Code, 2);
 }
 
+TEST_F(Tool, BiDiModePutsARightToLeftLineAtTheRight) {
+    const std::string input = Write("rtl.txt", "שלום עולם\n");
+    auto captionsLeftToRight = [](const TRun& Run) {
+        std::vector<QJsonObject> items = ParseLines(Run.Out);
+        std::sort(items.begin(), items.end(), [](const QJsonObject& A, const QJsonObject& B) {
+            return A["left"].toInt() < B["left"].toInt();
+        });
+        std::vector<std::string> out;
+        for (const QJsonObject& o : items)
+            out.push_back(o["caption"].toString().toStdString());
+        return out;
+    };
+    const TRun plain = RunTool({"dump", Q(input)});
+    const TRun bidi = RunTool({"dump", Q(input), "--set", "BiDiMode=bdAuto"});
+    ASSERT_EQ(plain.Code, 0) << plain.Err;
+    ASSERT_EQ(bidi.Code, 0) << bidi.Err;
+    EXPECT_EQ(captionsLeftToRight(plain), (std::vector<std::string>{"שלום", "עולם"}));
+    EXPECT_EQ(captionsLeftToRight(bidi), (std::vector<std::string>{"עולם", "שלום"}));
+    EXPECT_EQ(RunTool({"dump", Q(input), "--set", "BiDiMode=bdSideways"}).Code, 2);
+}
+
 // ---------------------------------------------------------------- render
 
 TEST_F(Tool, RenderWritesTheVisiblePageOfAShortText) {
@@ -446,12 +468,12 @@ TEST(ToolHelp, DocumentsEveryOption) {
     const TRun r = RunTool({"--help"});
     EXPECT_EQ(r.Code, 0);
     for (const char* word :
-         {"render",     "dump",         "convert",      "TPF0",        "OUTPUT",
-          "INPUT",      "-o",           "--width",      "--height",    "--set",
-          "--base",     "--help",       "LeftMargin",   "TopMargin",   "LineHeight",
-          "SelColor",   "NonSelColor",  "SelectEnable", "ClickEnable", "WordWrap",
-          "WordBreaks", "wbDictionary", "369",          "129",         "standard input",
-          "Exit status"})
+         {"render",      "dump",         "convert",      "TPF0",        "OUTPUT",
+          "INPUT",       "-o",           "--width",      "--height",    "--set",
+          "--base",      "--help",       "LeftMargin",   "TopMargin",   "LineHeight",
+          "SelColor",    "NonSelColor",  "SelectEnable", "ClickEnable", "WordWrap",
+          "WordBreaks",  "wbDictionary", "369",          "129",         "standard input",
+          "Exit status", "BiDiMode",     "bdAuto"})
         EXPECT_NE(r.Out.find(word), std::string::npos) << word;
 }
 
