@@ -41,6 +41,32 @@ bool TLayoutBox::GroupShown(const std::string& GroupText) const {
 }
 
 void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
+    // A client that reads the page's text hears what came or went, and the icons' new names.
+    if (FState->FText && AccessibilityActive()) {
+        const std::u16string before = FState->FText->Text();
+        FlipHiddenGroup(GroupText);
+        const std::u16string& after = PageText().Text();
+        std::size_t head = 0;
+        while (head < before.size() && head < after.size() && before[head] == after[head])
+            ++head;
+        std::size_t tail = 0;
+        while (tail < before.size() - head && tail < after.size() - head &&
+               before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+            ++tail;
+        NotifyAccessibleText(*this, static_cast<int>(head),
+                             before.substr(head, before.size() - head - tail),
+                             after.substr(head, after.size() - head - tail));
+    } else {
+        FlipHiddenGroup(GroupText);
+    }
+    if (AccessibilityActive())
+        for (int i = 0; i < ControlCount(); ++i)
+            if (auto* icon = dynamic_cast<TLayoutIcon*>(Controls(i));
+                icon && icon->Kind() == Icon_Hidden && icon->FileName() == GroupText)
+                NotifyAccessible(*this, icon, aeNameChanged);
+}
+
+void TLayoutBox::FlipHiddenGroup(const std::string& GroupText) {
     const int group = GroupNumber(GroupText);
     // Each label flips on its own: one that the reader hid by pressing it shows again.
     auto flip = [](TControl* c) {
@@ -60,6 +86,14 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
         flip(c);
 }
 
+TLayoutIcon* TLayoutBox::GroupIcon(int Group) {
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* icon = dynamic_cast<TLayoutIcon*>(Controls(i));
+            icon && icon->Kind() == Icon_Hidden && GroupNumber(icon->FileName()) == Group)
+            return icon;
+    return nullptr;
+}
+
 TReadingOrder& TLayoutBox::Order() {
     if (!FState->FOrder)
         FState->FOrder = std::make_unique<TReadingOrder>(*this);
@@ -69,6 +103,8 @@ TReadingOrder& TLayoutBox::Order() {
 void TLayoutBox::ChildrenChanged() {
     if (FState->FOrder)
         FState->FOrder.reset();
+    if (FState->FText)
+        FState->FText.reset();
 }
 
 void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
@@ -79,6 +115,8 @@ void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
 void TLayoutBox::ChildVisibleChanged(TControl* Child) {
     if (FState->FOrder)
         FState->FOrder->VisibilityChanged(Child);
+    if (FState->FText)
+        FState->FText.reset();
     if (AccessibilityActive())
         NotifyAccessible(*this, Child, Child->Visible() ? aeShown : aeHidden);
 }

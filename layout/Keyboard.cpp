@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace layout {
@@ -17,7 +18,8 @@ namespace layout {
 using namespace tk;
 
 bool TLayoutBox::TakesKeys(const TControl* Item) {
-    return Item->Visible() && Item->Enabled() &&
+    // An item with nothing to see (a label of no width) takes no keys.
+    return TReadingOrder::Counts(Item) && Item->Enabled() &&
            (dynamic_cast<const TLayoutLabel*>(Item) || dynamic_cast<const TLayoutIcon*>(Item));
 }
 
@@ -101,27 +103,80 @@ void TLayoutBox::ChildPressing(TControl* Child) {
 void TLayoutBox::FocusChanged(bool Focused, bool ByKeyboard) {
     if (ByKeyboard)
         FState->FShowMark = true;
-    if (Focused)
-        MoveMark(FocusedItem());
-    else if (TControl* mark = FState->FMark.Get(); mark && mark->Parent() == this)
-        InvalidateRect(mark->BoundsRect());
+    // The focus frame comes or goes.
+    Invalidate();
+    if (Focused) {
+        // Screen readers hear the item under the mark once, after the box's own focus.
+        TControl* item = FocusedItem();
+        FState->FMark = TComponentRef<TControl>(item);
+        if (item && AccessibilityActive())
+            NotifyAccessibleFocusLater(*this, item);
+    }
+}
+
+namespace {
+// Relative luminance and contrast ratio of two colours, as accessibility guidelines define
+// them.
+double Luminance(TColor Color) {
+    const TColor rgb = ColorToRGB(Color);
+    auto channel = [](int V) {
+        const double c = V / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(rgb)) + 0.7152 * channel(GetGValue(rgb)) +
+           0.0722 * channel(GetBValue(rgb));
+}
+// Black or white, whichever stands out more against Color: one of them always reaches 4.5:1.
+TColor OutlineAgainst(TColor Color) {
+    const double l = Luminance(Color);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? clBlack : clWhite;
+}
+// A ring one pixel wide just inside R.
+void Ring(TCanvas& Canvas, const TRect& R, TColor Color) {
+    Canvas.FillRect(R.Left, R.Top, R.Right, R.Top + 1, Color);
+    Canvas.FillRect(R.Left, R.Bottom - 1, R.Right, R.Bottom, Color);
+    Canvas.FillRect(R.Left, R.Top, R.Left + 1, R.Bottom, Color);
+    Canvas.FillRect(R.Right - 1, R.Top, R.Right, R.Bottom, Color);
+}
+} // namespace
+
+TColor TLayoutBox::MarkOutlineColor(bool Inner, const TControl* Item) const {
+    // The outer ring stands against the page, the inner one against the item's own fill.
+    if (Inner)
+        if (auto* label = dynamic_cast<const TLayoutLabel*>(Item); label && label->Selected())
+            return OutlineAgainst(label->Color());
+    return OutlineAgainst(Color());
 }
 
 void TLayoutBox::PaintOverlay(TCanvas& Canvas, const TRect& ContentRect) {
-    if (!FState->FShowMark || !Focused())
+    if (!Focused())
+        return;
+    // The focus frame: two pixels inside the view's edges.
+    const int x = ScrollOffsetX(), y = ScrollOffsetY();
+    const TRect view{x, y, x + ClientWidthOf(), y + ClientHeightOf()};
+    Ring(Canvas, view, MarkOutlineColor(false, nullptr));
+    Ring(Canvas, {view.Left + 1, view.Top + 1, view.Right - 1, view.Bottom - 1},
+         MarkOutlineColor(false, nullptr));
+    if (!FState->FShowMark)
         return;
     TControl* mark = FState->FMark.Get();
     if (!mark || mark->Parent() != this || !TakesKeys(mark))
         return;
     const TRect r = mark->BoundsRect();
-    if (r.Intersects(ContentRect))
-        Canvas.DrawFocusRect(r.Left, r.Top, r.Right, r.Bottom);
+    if (!r.Intersects(ContentRect))
+        return;
+    Ring(Canvas, r, MarkOutlineColor(false, mark));
+    if (r.Width() > 2 && r.Height() > 2)
+        Ring(Canvas, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1},
+             MarkOutlineColor(true, mark));
 }
 
 void TLayoutBox::PressItem(TControl* Item, TShiftState Shift) {
     // The handlers may lay the page out again or free the box: nothing is touched afterwards
     // but through these references.
     TComponentRef<TLayoutBox> self(this);
+    // A shown hidden text that hides leaves the mark on its icon.
+    const int group = dynamic_cast<TLayoutLabel*>(Item) ? Item->Tag() : 0;
     if (auto* icon = dynamic_cast<TLayoutIcon*>(Item)) {
         icon->HandleClick();
     } else {
@@ -131,8 +186,10 @@ void TLayoutBox::PressItem(TControl* Item, TShiftState Shift) {
     if (!self)
         return;
     // A word that hid itself, or a new page, leaves the mark where the view is.
-    if (TControl* mark = FState->FMark.Get(); !mark || !TakesKeys(mark))
-        MoveMark(FirstInView());
+    if (TControl* mark = FState->FMark.Get(); !mark || !TakesKeys(mark)) {
+        TControl* icon = group != 0 && mark == Item ? GroupIcon(group) : nullptr;
+        MoveMark(icon && TakesKeys(icon) ? icon : FirstInView());
+    }
 }
 
 namespace {

@@ -61,6 +61,8 @@ using TWordCutEvent = std::function<std::optional<std::vector<int>>(const std::s
 class TLayoutLabel;
 class TLayoutPass;
 class TReadingOrder;
+class TPageText;
+class TLayoutIcon;
 struct TLayoutBoxState;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
@@ -192,6 +194,10 @@ public:
     // The item that carries the keyboard focus mark: the one it last stood on while that is
     // still shown, otherwise the first item in view; null when the box holds none.
     tk::TControl* FocusedItem();
+    // The colours of the focus mark's two rings around Item (the outer one also the focus
+    // frame's): black or white, whichever contrasts more with the page (outer) or with the
+    // item's own fill (inner).
+    tk::TColor MarkOutlineColor(bool Inner, const tk::TControl* Item) const;
     // One notch of the wheel scrolls three rows, at most INT_MAX pixels.
     int WheelScrollPixels() const override {
         return static_cast<int>(std::min<long long>(3LL * FLineHeight, INT_MAX));
@@ -222,6 +228,11 @@ protected:
     tk::TAccessibleItem AccessibleDescribe(tk::TControl* Item) override;
     void AccessiblePress(tk::TControl* Item) override;
     tk::TControl* AccessibleFocus() override;
+    bool AccessibleHasText() override { return true; }
+    const std::u16string& AccessibleText() override;
+    std::pair<int, int> AccessibleTextRange(tk::TControl* Item) override;
+    tk::TControl* AccessibleItemAtOffset(int Offset) override;
+    void AccessibleFocusItem(tk::TControl* Item) override;
 
 private:
     // The component's own classes reach the box's bookkeeping.
@@ -245,12 +256,18 @@ private:
     // Group bookkeeping (Children.cpp).
     void LeaveGroup(tk::TControl* Child, int Group);
     bool GroupShown(const std::string& GroupText) const;
+    void FlipHiddenGroup(const std::string& GroupText);
+    // The hidden-text icon of a group, or null.
+    TLayoutIcon* GroupIcon(int Group);
     // A picture or glyph file, decoded once per pass or form read within the pixel budget;
     // raises EInvalidGraphic when the file reads as unreadable.
     tk::TBitmap LoadPicture(const std::string& FileName);
     // The items in reading order, made on first use and dropped when children change.
     TReadingOrder& Order();
     void ChildrenChanged();
+    // The page's text for screen readers, made on first use, dropped with the order and
+    // whenever an item shows or hides (Accessibility.cpp).
+    TPageText& PageText();
     // Keyboard steps (Keyboard.cpp): words and icons take keys; the mark, the view, a press.
     static bool TakesKeys(const tk::TControl* Item);
     tk::TControl* FirstInView();
@@ -311,6 +328,7 @@ public:
 
 private:
     friend class TLayoutBox;
+    friend class TPageText;
     // A word of Box's page, set up by the box's builder.
     explicit TLayoutLabel(TLayoutBox& Box);
     // flJoinsPrevious: cut from the same token as the label before it, which it touches, so

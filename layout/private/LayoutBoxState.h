@@ -5,6 +5,7 @@
 #include <LayoutBox/Graphics.h>
 #include <LayoutBox/Layout.h>
 
+#include "PageText.h"
 #include "ReadingOrder.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ struct TLayoutBoxState {
     // The file each picture was loaded from; screen readers hear its name.
     std::unordered_map<const tk::TControl*, std::string> FPictureNames;
     std::unique_ptr<TReadingOrder> FOrder;
+    std::unique_ptr<TPageText> FText;
     tk::TComponentRef<tk::TControl> FMark;
     // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,
     // until the next mouse press.
