@@ -12,6 +12,7 @@
 #include <LayoutBox/Conversions.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -41,10 +42,21 @@ bool TLayoutBox::GroupShown(const std::string& GroupText) const {
 }
 
 void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
-    // A client that reads the page's text hears what came or went, and the icons' new names.
-    if (FState->FText && AccessibilityActive()) {
+    ChangeShownText(GroupNumber(GroupText), [&] { FlipHiddenGroup(GroupText); });
+}
+
+void TLayoutBox::ChangeShownText(int Group, const std::function<void()>& Change) {
+    if (!AccessibilityActive()) {
+        Change();
+        return;
+    }
+    // A client that read the page's text hears what came or went.
+    if (FState->FText) {
         const std::u16string before = FState->FText->Text();
-        FlipHiddenGroup(GroupText);
+        TComponentRef<TLayoutBox> self(this);
+        Change();
+        if (!self)
+            return;
         const std::u16string& after = PageText().Text();
         std::size_t head = 0;
         while (head < before.size() && head < after.size() && before[head] == after[head])
@@ -57,13 +69,11 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
                              before.substr(head, before.size() - head - tail),
                              after.substr(head, after.size() - head - tail));
     } else {
-        FlipHiddenGroup(GroupText);
+        Change();
     }
-    if (AccessibilityActive())
-        for (int i = 0; i < ControlCount(); ++i)
-            if (auto* icon = dynamic_cast<TLayoutIcon*>(Controls(i));
-                icon && icon->Kind() == Icon_Hidden && icon->FileName() == GroupText)
-                NotifyAccessible(*this, icon, aeNameChanged);
+    // The group's icon now reads "Show" or "Hide".
+    if (TLayoutIcon* icon = Group != 0 ? GroupIcon(Group) : nullptr)
+        NotifyAccessible(*this, icon, aeNameChanged);
 }
 
 void TLayoutBox::FlipHiddenGroup(const std::string& GroupText) {

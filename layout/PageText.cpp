@@ -73,7 +73,7 @@ TPageText::TPageText(const TReadingOrder& Order) {
     };
     for (int p = 0; p < Order.Count(); ++p) {
         TControl* item = Order.At(p);
-        if (!item->Visible())
+        if (!TReadingOrder::Counts(item))
             continue;
         ++index;
         if (auto* label = dynamic_cast<TLayoutLabel*>(item)) {

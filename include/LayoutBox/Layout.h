@@ -257,6 +257,9 @@ private:
     void LeaveGroup(tk::TControl* Child, int Group);
     bool GroupShown(const std::string& GroupText) const;
     void FlipHiddenGroup(const std::string& GroupText);
+    // Runs Change, which shows or hides words of Group, and tells screen readers what text
+    // came or went and that the group's icon has a new name.
+    void ChangeShownText(int Group, const std::function<void()>& Change);
     // The hidden-text icon of a group, or null.
     TLayoutIcon* GroupIcon(int Group);
     // A picture or glyph file, decoded once per pass or form read within the pixel budget;

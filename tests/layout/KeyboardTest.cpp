@@ -219,15 +219,15 @@ TEST_F(Keyboard, EnterOnIconsActsAsAClick) {
     Key(Qt::Key_Return);
     EXPECT_TRUE(Label("secret")->Visible());
     // The shown text takes presses like a word: Space on it hides it again, and the mark goes
-    // to the first item in view.
+    // back to its icon, so the reader keeps their place.
     Key(Qt::Key_Right);
     ASSERT_EQ(Mark(), "secret");
     Key(Qt::Key_Space);
     EXPECT_FALSE(Label("secret")->Visible());
-    EXPECT_EQ(Mark(), "one");
+    EXPECT_EQ(Mark(), "<help 1>");
     EXPECT_TRUE(Reports.empty());
 
-    Walk(Qt::Key_Right, 4);
+    Walk(Qt::Key_Right, 2);
     ASSERT_EQ(Mark(), "<sound a.wav>");
     Key(Qt::Key_Space);
     EXPECT_EQ(Sounds, std::vector<std::string>{"a.wav"});
@@ -368,14 +368,23 @@ TEST_F(Keyboard, TheMarkIsDrawnOnItsItemOnceTheKeyboardIsInUse) {
         return n;
     };
     const QImage before = grab();
-    // A click gives the focus but draws no mark.
+    // A click gives the focus but draws no mark: only the box's focus frame.
     TLayoutLabel* two = Label("two");
     QTest::mouseClick(Box->ClientWidget(), Qt::RightButton, Qt::NoModifier,
                       QPoint(two->Left() + 2, two->Top() + 2));
     Label("two")->SetSelected(false);
-    EXPECT_EQ(grab(), before);
+    const QImage clicked = grab();
+    for (const char* word : {"one", "two", "three"})
+        EXPECT_EQ(edgeChanges(before, clicked, Label(word)), 0) << word;
+    EXPECT_NE(clicked, before) << "no focus frame";
     Key(Qt::Key_Left);
     const QImage marked = grab();
+    // The mark's outer ring is black against the light page, two pixels wide with the inner
+    // ring; the frame runs along the view's edges.
+    TLayoutLabel* one = Label("one");
+    EXPECT_EQ(marked.pixel(one->Left() + one->Width() / 2, one->Top()), qRgb(0, 0, 0));
+    EXPECT_EQ(marked.pixel(one->Left() + one->Width() / 2, one->Top() + 1), qRgb(0, 0, 0));
+    EXPECT_EQ(marked.pixel(marked.width() / 2, 0), qRgb(0, 0, 0));
     SaveOnFailure(marked, "focus-mark");
     EXPECT_GT(edgeChanges(before, marked, Label("one")), 4);
     EXPECT_EQ(edgeChanges(before, marked, Label("two")), 0);
