@@ -70,6 +70,8 @@ public:
     virtual TControl* AccessibleItemAtOffset(int) { return nullptr; }
     // A client moved the caret onto an item.
     virtual void AccessibleFocusItem(TControl*) {}
+    // The cell of a table item (a string grid) that has the keyboard focus, if one has.
+    virtual bool AccessibleFocusedCell(TControl*, int& /*Row*/, int& /*Col*/) { return false; }
 };
 
 // Makes controls that implement TAccessibleItems known to the platform's accessibility; the
@@ -82,6 +84,9 @@ void NotifyAccessible(TWinControl& Owner, TControl* Item, TAccessibleEvent Event
 // Tells the clients that Owner's text changed at Position: Removed went, Inserted came.
 void NotifyAccessibleText(TWinControl& Owner, int Position, const std::u16string& Removed,
                           const std::u16string& Inserted);
+// Tells the clients that the cell (Row, Col) of Grid, an item of a control that implements
+// TAccessibleItems, has the keyboard focus.
+void NotifyAccessibleCell(TWinControl& Grid, int Row, int Col);
 // Tells the clients that the caret in Owner's text moved to Position.
 void NotifyAccessibleCaret(TWinControl& Owner, int Position);
 // Tells the clients about Item's focus once the current batch of events is done, so that it

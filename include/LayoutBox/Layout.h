@@ -233,6 +233,7 @@ protected:
     std::pair<int, int> AccessibleTextRange(tk::TControl* Item) override;
     tk::TControl* AccessibleItemAtOffset(int Offset) override;
     void AccessibleFocusItem(tk::TControl* Item) override;
+    bool AccessibleFocusedCell(tk::TControl* Grid, int& Row, int& Col) override;
 
 private:
     // The component's own classes reach the box's bookkeeping.
@@ -274,7 +275,12 @@ private:
     // Keyboard steps (Keyboard.cpp): words and icons take keys; the mark, the view, a press.
     static bool TakesKeys(const tk::TControl* Item);
     tk::TControl* FirstInView();
-    void MoveMark(tk::TControl* Item);
+    // The mark to Item; on a table, to its cell (Row, Col), clamped to the table.
+    void MoveMark(tk::TControl* Item, int Row = 0, int Col = 0);
+    // The table's cell mark drawn while the mark is on it and in use, taken off otherwise.
+    void UpdateCellMark();
+    // Where a key moves a mark that stands on a cell of a table: true when it stays in it.
+    bool MoveInTable(int Key);
     void ScrollIntoView(const tk::TControl* Item);
     void PressItem(tk::TControl* Item, tk::TShiftState Shift);
     void UpdateTabStop();

@@ -35,6 +35,10 @@ struct TLayoutBoxState {
     std::unique_ptr<TReadingOrder> FOrder;
     std::unique_ptr<TPageText> FText;
     tk::TComponentRef<tk::TControl> FMark;
+    // The cell the mark stands on when it is on a table.
+    int FMarkRow = 0, FMarkCol = 0;
+    // The table that draws a cell mark, if one does.
+    tk::TComponentRef<tk::TControl> FCellMarked;
     // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,
     // until the next mouse press.
     bool FShowMark = false;

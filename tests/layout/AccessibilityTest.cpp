@@ -427,6 +427,31 @@ TEST_F(Accessibility, ChildrenAreMadeOnlyWhenAskedForAndGoWithTheirItems) {
     EXPECT_EQ(doc->childCount(), 1);
 }
 
+// The mark on a table's cell: the cell is focused, and its focus event carries the cell,
+// whose column header a screen reader reads with it.
+TEST_F(Accessibility, TheMarkOnATableCellFocusesTheCell) {
+    Build({"before", "{STARTTABLE=2}", "h1|h2", "a|b", "{STOPTABLE} after"});
+    Listen(true);
+    QApplication::setActiveWindow(Box->Handle());
+    Box->SetFocus();
+    QTest::keyClick(Box->Handle(), Qt::Key_Down);
+    QTest::keyClick(Box->Handle(), Qt::Key_Down);
+    QTest::keyClick(Box->Handle(), Qt::Key_Right);
+    QAccessibleInterface* table = Document()->child(1);
+    ASSERT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(Document()->focusChild(), table);
+    QAccessibleInterface* cell = table->focusChild();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), "b");
+    EXPECT_TRUE(cell->state().focused);
+    EXPECT_FALSE(table->tableInterface()->cellAt(1, 0)->state().focused);
+    ASSERT_FALSE(Seen_.empty());
+    EXPECT_EQ(Seen_.back().Type, QAccessible::Focus);
+    EXPECT_EQ(Seen_.back().Name, "b");
+    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+              "h2");
+}
+
 TEST_F(Accessibility, ATableReadsAsCellsWithTheirHeaders) {
     Build({"before", "{STARTTABLE=3}", "h1|h2|h3", "r1|a|b", "r2|c|d", "{STOPTABLE} after"});
     EXPECT_EQ(Tree(), (std::vector<std::string>{"text:before", "table:", "text:after"}));

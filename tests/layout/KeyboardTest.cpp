@@ -3,6 +3,8 @@
 
 #include "LayoutFixture.h"
 
+#include <LayoutBox/StringGrid.h>
+
 #include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QScrollBar>
@@ -159,6 +161,52 @@ TEST_F(Keyboard, ArrowsWalkTheItemsInReadingOrderSkippingHiddenOnes) {
     Label("secret")->SetVisible(true);
     EXPECT_EQ(Walk(Qt::Key_Right, 4),
               (std::vector<std::string>{"two", "<help 1>", "secret", "three"}));
+}
+
+// Up and Down enter a table from the row above or below, on the column nearest the mark; in
+// it the arrows go cell by cell, the mark drawn on the cell; past its edges they leave it, and
+// Tab still leaves the box.
+TEST_F(Keyboard, ArrowsEnterATableAndMoveCellByCell) {
+    Build({"above", "{STARTTABLE=3}", "h1|h2|h3", "a|b|c", "{STOPTABLE} below"});
+    auto* grid = dynamic_cast<TStringGrid*>(Box->Controls(1));
+    for (int i = 0; i < Box->ControlCount() && !grid; ++i)
+        grid = dynamic_cast<TStringGrid*>(Box->Controls(i));
+    ASSERT_NE(grid, nullptr);
+    auto where = [&] {
+        TControl* m = Box->FocusedItem();
+        if (m != grid)
+            return NameOf(m);
+        return "cell " + std::to_string(grid->MarkRow()) + "," + std::to_string(grid->MarkCol()) +
+               " " + grid->Cells(grid->MarkCol(), grid->MarkRow());
+    };
+    TabIn();
+    ASSERT_EQ(where(), "above");
+    std::vector<std::string> seen;
+    for (Qt::Key k :
+         {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Home,
+          Qt::Key_End, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}) {
+        Key(k);
+        seen.push_back(where());
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"cell 0,0 h1", "cell 0,1 h2", "cell 0,2 h3", "cell 1,2 c",
+                                        "cell 1,1 b", "cell 1,0 a", "cell 1,2 c", "below",
+                                        "cell 1,0 a", "cell 0,0 h1", "above", "above"}));
+    // Past the last column Right goes on in reading order.
+    Key(Qt::Key_Down);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(where(), "below");
+    // Left and Right pass a table by.
+    Key(Qt::Key_Left);
+    EXPECT_EQ(where(), "above");
+    Key(Qt::Key_Down);
+    // The cell mark is drawn while the mark is on the table, and Tab still leaves the box.
+    EXPECT_EQ(grid->MarkRow(), 0);
+    EXPECT_EQ(grid->MarkCol(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(After->Handle()->hasFocus());
+    EXPECT_EQ(grid->MarkRow(), -1) << "the cell mark goes with the focus";
 }
 
 TEST_F(Keyboard, UpAndDownGoToTheNearestItemInX) {

@@ -419,12 +419,7 @@ public:
             return QAccessible::RowHeader;
         return QAccessible::Cell;
     }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.invalid = !isValid();
-        s.readOnly = true;
-        return s;
-    }
+    QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType T) override {
         return T == QAccessible::TableCellInterface
                    ? static_cast<QAccessibleTableCellInterface*>(this)
@@ -496,6 +491,17 @@ public:
         FCells[key] = QAccessible::registerAccessibleInterface(cell);
         return cell;
     }
+    // The cell the owner's keyboard mark stands on, while the owner has the focus.
+    bool FocusedCell(int& Row, int& Col) const {
+        TStringGrid* g = Grid();
+        TWinControl* owner = g ? g->Parent() : nullptr;
+        TAccessibleItems* items = owner ? ItemsOf(owner) : nullptr;
+        return items && owner->Focused() && items->AccessibleFocusedCell(g, Row, Col);
+    }
+    QAccessibleInterface* focusChild() const override {
+        int row = 0, col = 0;
+        return FocusedCell(row, col) ? cellAt(row, col) : nullptr;
+    }
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QString columnDescription(int Col) const override {
@@ -527,6 +533,18 @@ private:
     TComponentRef<TStringGrid> FGrid;
     mutable std::unordered_map<long long, QAccessible::Id> FCells;
 };
+
+QAccessible::State TCellAccessible::state() const {
+    QAccessible::State s;
+    s.invalid = !isValid();
+    s.readOnly = true;
+    int row = 0, col = 0;
+    if (isValid() && FTable && FGrid->Parent() && ItemsOf(FGrid->Parent())) {
+        s.focusable = true;
+        s.focused = FTable->FocusedCell(row, col) && row == FRow && col == FCol;
+    }
+    return s;
+}
 
 QAccessibleInterface* TCellAccessible::parent() const {
     return table();
@@ -639,6 +657,18 @@ void NotifyAccessibleText(TWinControl& Owner, int Position, const std::u16string
     }
     if (!Inserted.empty()) {
         QAccessibleTextInsertEvent e(doc, Position, q(Inserted));
+        QAccessible::updateAccessibility(&e);
+    }
+}
+
+void NotifyAccessibleCell(TWinControl& Grid, int Row, int Col) {
+    QWidget* w = Grid.Handle();
+    if (!QAccessible::isActive() || !w)
+        return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w);
+    QAccessibleTableInterface* t = table ? table->tableInterface() : nullptr;
+    if (QAccessibleInterface* cell = t ? t->cellAt(Row, Col) : nullptr) {
+        QAccessibleEvent e(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&e);
     }
 }
