@@ -24,7 +24,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xserver import Failure, start_xvfb, wait_for  # noqa: E402
 
-PAGE = ["Alpha beta gamma", "{hidden=secret_words} delta", "epsilon zeta"]
+PAGE = ["Alpha beta gamma", "{hidden=secret_words} delta", "{STARTTABLE=3}",
+        "Fruit|Colour|Taste", "apple|red|sweet", "{STOPTABLE} epsilon zeta"]
 TITLE = "^layoutbox view - page.txt$"
 
 
@@ -168,6 +169,15 @@ def inner(args):
             raise Failure("on showing the hidden text Orca said %r" % said)
         checks.append("the hidden text when shown")
 
+        # Down into the table, on its header row: Orca reads the cell as a column header;
+        # Down to the row below, which Orca reads whole, as it does a table's row by default.
+        said = keys("Down")
+        if "Colour" not in said or "column header" not in said:
+            raise Failure("entering the table Orca said %r" % said)
+        said = keys("Down")
+        if "red" not in said:
+            raise Failure("on the table's second row Orca said %r" % said)
+        checks.append("the table's header cell and a row")
         print("ok: Orca said " + ", ".join(checks))
         return 0
     except Failure as e:
