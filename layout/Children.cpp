@@ -111,10 +111,12 @@ TReadingOrder& TLayoutBox::Order() {
 }
 
 void TLayoutBox::ChildrenChanged() {
-    if (FState->FOrder)
+    // The text is made from the order, so it exists only beside one: a pass that nobody
+    // reads tests one pointer per child, as before there was a text.
+    if (FState->FOrder) {
         FState->FOrder.reset();
-    if (FState->FText)
         FState->FText.reset();
+    }
 }
 
 void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {

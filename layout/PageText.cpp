@@ -47,6 +47,17 @@ std::u16string Utf16(const std::string& Utf8) {
     return out;
 }
 
+std::string GridText(const TStringGrid& Grid) {
+    std::string rows;
+    for (int r = 0; r < Grid.RowCount(); ++r) {
+        if (r > 0)
+            rows += '\n';
+        for (int c = 0; c < Grid.ColCount(); ++c)
+            rows += (c > 0 ? "\t" : "") + Grid.Cells(c, r);
+    }
+    return rows;
+}
+
 TPageText::TPageText(const TReadingOrder& Order) {
     const int shown = Order.ShownCount();
     FStarts.assign(shown, -1);
@@ -84,14 +95,7 @@ TPageText::TPageText(const TReadingOrder& Order) {
                 (label->FFlags & TLayoutLabel::flJoinsPrevious) && p > 0 &&
                     last == Order.At(p - 1));
         } else if (auto* grid = dynamic_cast<TStringGrid*>(item)) {
-            std::string rows;
-            for (int r = 0; r < grid->RowCount(); ++r) {
-                if (r > 0)
-                    rows += '\n';
-                for (int c = 0; c < grid->ColCount(); ++c)
-                    rows += (c > 0 ? "\t" : "") + grid->Cells(c, r);
-            }
-            put(index, item, Utf16(rows), true, false);
+            put(index, item, Utf16(GridText(*grid)), true, false);
         }
     }
 }

@@ -9,6 +9,8 @@
 
 #include "ReadingOrder.h"
 
+#include <LayoutBox/StringGrid.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +37,8 @@ private:
     std::vector<int> FTextEnds, FTextItems;
 };
 
+// A table's text: its rows as lines, its cells separated by tabs.
+std::string GridText(const tk::TStringGrid& Grid);
 // UTF-8 to UTF-16, malformed bytes as U+FFFD.
 std::u16string Utf16(const std::string& Utf8);
 

@@ -283,8 +283,9 @@ TEST_F(Accessibility, TheDocumentsTextIsThePageInReadingOrder) {
         if (start < 0)
             continue;
         ++withText;
-        if (c->role() == QAccessible::Paragraph)
+        if (c->role() == QAccessible::Paragraph) {
             EXPECT_EQ(text->text(start, end), c->text(QAccessible::Name));
+        }
         for (int o = start; o < end; ++o)
             EXPECT_EQ(items.AccessibleItemAtOffset(o), item) << o;
     }
