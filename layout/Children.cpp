@@ -112,11 +112,14 @@ TReadingOrder& TLayoutBox::Order() {
 
 void TLayoutBox::ChildrenChanged() {
     // The text is made from the order, so it exists only beside one: a pass that nobody
-    // reads tests one pointer per child, as before there was a text.
-    if (FState->FOrder) {
-        FState->FOrder.reset();
-        FState->FText.reset();
-    }
+    // reads tests one pointer per child, and the freeing stays out of line.
+    if (FState->FOrder) [[unlikely]]
+        DropOrder();
+}
+
+void TLayoutBox::DropOrder() {
+    FState->FOrder.reset();
+    FState->FText.reset();
 }
 
 void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {

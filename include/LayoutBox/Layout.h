@@ -269,6 +269,7 @@ private:
     // The items in reading order, made on first use and dropped when children change.
     TReadingOrder& Order();
     void ChildrenChanged();
+    [[gnu::noinline]] void DropOrder();
     // The page's text for screen readers, made on first use, dropped with the order and
     // whenever an item shows or hides (Accessibility.cpp).
     TPageText& PageText();
