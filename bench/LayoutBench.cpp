@@ -364,15 +364,20 @@ void BM_ToggleHiddenGroup(benchmark::State& State) {
         box.ToggleHiddenGroup("1");
 }
 
+// The page the screen-reader benchmarks read, laid out in a box of the demo's size.
+void BuildScreenReaderPage(layout::TLayoutBox& Box, int Words) {
+    Box.SetFont(DemoFont());
+    Box.SetBounds(0, 0, 369, 129);
+    for (const auto& l : Page(Words))
+        Box.Lines().Add(l);
+    Box.BuildLayout();
+}
+
 // A screen reader asking the box's document for child i, and for the index of a child: a
 // thousand spread-out children, asked round and round once their objects exist.
 void BM_AccessibleChild(benchmark::State& State) {
     layout::TLayoutBox box(nullptr);
-    box.SetFont(DemoFont());
-    box.SetBounds(0, 0, 369, 129);
-    for (const auto& l : Page(static_cast<int>(State.range(0))))
-        box.Lines().Add(l);
-    box.BuildLayout();
+    BuildScreenReaderPage(box, static_cast<int>(State.range(0)));
     QAccessibleInterface* doc = QAccessible::queryAccessibleInterface(box.Handle());
     const int count = doc->childCount();
     std::vector<int> asked;
@@ -388,7 +393,26 @@ void BM_AccessibleChild(benchmark::State& State) {
     }
 }
 
+// A screen reader's text commands: the item at an offset of the document's text, and that
+// item's place in it, both ways round a thousand spread-out offsets, once the text is made.
+void BM_AccessibleOffset(benchmark::State& State) {
+    layout::TLayoutBox box(nullptr);
+    BuildScreenReaderPage(box, static_cast<int>(State.range(0)));
+    tk::TAccessibleItems& items = box;
+    const int length = static_cast<int>(items.AccessibleText().size());
+    std::vector<int> asked;
+    for (int k = 0; k < 1000; ++k)
+        asked.push_back(static_cast<int>((k * 7919LL) % length));
+    std::size_t k = 0;
+    for (auto _ : State) {
+        tk::TControl* item = items.AccessibleItemAtOffset(asked[k]);
+        benchmark::DoNotOptimize(items.AccessibleTextRange(item));
+        k = (k + 1) % asked.size();
+    }
+}
+
 BENCHMARK(BM_AccessibleChild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccessibleOffset)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToggleHiddenGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildLayout)
     ->Arg(1000)
@@ -528,6 +552,8 @@ void PrintTargets(const TCollectingReporter& R) {
     // the processor's caches, which the steps do not show.
     PrintLine("accessible child i and its index, s", Get(S, "BM_AccessibleChild/100000"),
               Get(S, "BM_AccessibleChild/1000"), "same with 1,000 words", 5);
+    PrintLine("item at a text offset and its offsets, s", Get(S, "BM_AccessibleOffset/100000"),
+              Get(S, "BM_AccessibleOffset/1000"), "same with 1,000 words", 5);
 }
 
 void PrintRatios(const std::map<std::string, double>& S) {

@@ -4,6 +4,7 @@
 #include <LayoutBox/Layout.h>
 
 #include "LayoutBoxState.h"
+#include "PageText.h"
 #include "ReadingOrder.h"
 
 #include <LayoutBox/Bevel.h>
@@ -32,6 +33,35 @@ TControl* TLayoutBox::AccessibleFocus() {
     return FocusedItem();
 }
 
+TPageText& TLayoutBox::PageText() {
+    if (!FState->FText)
+        FState->FText = std::make_unique<TPageText>(Order());
+    return *FState->FText;
+}
+
+const std::u16string& TLayoutBox::AccessibleText() {
+    return PageText().Text();
+}
+
+std::pair<int, int> TLayoutBox::AccessibleTextRange(TControl* Item) {
+    if (!Item || Item->Parent() != this)
+        return {-1, -1};
+    TPageText& text = PageText();
+    return text.RangeOf(Order().ShownIndexOf(Item));
+}
+
+TControl* TLayoutBox::AccessibleItemAtOffset(int Offset) {
+    TPageText& text = PageText();
+    return Order().ShownAt(text.ShownIndexAt(Offset));
+}
+
+void TLayoutBox::AccessibleFocusItem(TControl* Item) {
+    if (!Item || Item->Parent() != this || !TakesKeys(Item))
+        return;
+    ScrollIntoView(Item);
+    MoveMark(Item);
+}
+
 void TLayoutBox::AccessiblePress(TControl* Item) {
     if (Item && Item->Parent() == this)
         PressItem(Item, {});
@@ -41,8 +71,12 @@ TAccessibleItem TLayoutBox::AccessibleDescribe(TControl* Item) {
     TAccessibleItem info;
     info.Focusable = TakesKeys(Item);
     info.Focused = info.Focusable && Focused() && FState->FMark.Get() == Item;
+    // Only what lies in the view is showing: tools that walk what is on screen skip the rest.
+    const int x = ScrollOffsetX(), y = ScrollOffsetY();
+    info.Offscreen =
+        !Item->BoundsRect().Intersects({x, y, x + ClientWidthOf(), y + ClientHeightOf()});
     if (auto* label = dynamic_cast<TLayoutLabel*>(Item)) {
-        info.Role = arStaticText;
+        info.Role = arTextPiece;
         info.Name = label->ShownText();
         info.Selectable = label->SelectEnable();
         info.Selected = label->Selected();

@@ -12,6 +12,7 @@
 #include <LayoutBox/Conversions.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -41,6 +42,41 @@ bool TLayoutBox::GroupShown(const std::string& GroupText) const {
 }
 
 void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
+    ChangeShownText(GroupNumber(GroupText), [&] { FlipHiddenGroup(GroupText); });
+}
+
+void TLayoutBox::ChangeShownText(int Group, const std::function<void()>& Change) {
+    if (!AccessibilityActive()) {
+        Change();
+        return;
+    }
+    // A client that read the page's text hears what came or went.
+    if (FState->FText) {
+        const std::u16string before = FState->FText->Text();
+        TComponentRef<TLayoutBox> self(this);
+        Change();
+        if (!self)
+            return;
+        const std::u16string& after = PageText().Text();
+        std::size_t head = 0;
+        while (head < before.size() && head < after.size() && before[head] == after[head])
+            ++head;
+        std::size_t tail = 0;
+        while (tail < before.size() - head && tail < after.size() - head &&
+               before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+            ++tail;
+        NotifyAccessibleText(*this, static_cast<int>(head),
+                             before.substr(head, before.size() - head - tail),
+                             after.substr(head, after.size() - head - tail));
+    } else {
+        Change();
+    }
+    // The group's icon now reads "Show" or "Hide".
+    if (TLayoutIcon* icon = Group != 0 ? GroupIcon(Group) : nullptr)
+        NotifyAccessible(*this, icon, aeNameChanged);
+}
+
+void TLayoutBox::FlipHiddenGroup(const std::string& GroupText) {
     const int group = GroupNumber(GroupText);
     // Each label flips on its own: one that the reader hid by pressing it shows again.
     auto flip = [](TControl* c) {
@@ -60,6 +96,14 @@ void TLayoutBox::ToggleHiddenGroup(const std::string& GroupText) {
         flip(c);
 }
 
+TLayoutIcon* TLayoutBox::GroupIcon(int Group) {
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* icon = dynamic_cast<TLayoutIcon*>(Controls(i));
+            icon && icon->Kind() == Icon_Hidden && GroupNumber(icon->FileName()) == Group)
+            return icon;
+    return nullptr;
+}
+
 TReadingOrder& TLayoutBox::Order() {
     if (!FState->FOrder)
         FState->FOrder =
@@ -68,8 +112,15 @@ TReadingOrder& TLayoutBox::Order() {
 }
 
 void TLayoutBox::ChildrenChanged() {
-    if (FState->FOrder)
-        FState->FOrder.reset();
+    // The text is made from the order, so it exists only beside one: a pass that nobody
+    // reads tests one pointer per child, and the freeing stays out of line.
+    if (FState->FOrder) [[unlikely]]
+        DropOrder();
+}
+
+void TLayoutBox::DropOrder() {
+    FState->FOrder.reset();
+    FState->FText.reset();
 }
 
 void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
@@ -80,6 +131,8 @@ void TLayoutBox::ChildBoundsChanged(TControl* Child, const TRect* Old) {
 void TLayoutBox::ChildVisibleChanged(TControl* Child) {
     if (FState->FOrder)
         FState->FOrder->VisibilityChanged(Child);
+    if (FState->FText)
+        FState->FText.reset();
     if (AccessibilityActive())
         NotifyAccessible(*this, Child, Child->Visible() ? aeShown : aeHidden);
 }

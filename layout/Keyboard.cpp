@@ -7,18 +7,50 @@
 #include "ReadingOrder.h"
 
 #include <LayoutBox/Clipboard.h>
+#include <LayoutBox/StringGrid.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace layout {
 
 using namespace tk;
 
+namespace {
+// Relative luminance and contrast ratio of two colours, as accessibility guidelines define
+// them.
+double Luminance(TColor Color) {
+    const TColor rgb = ColorToRGB(Color);
+    auto channel = [](int V) {
+        const double c = V / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(rgb)) + 0.7152 * channel(GetGValue(rgb)) +
+           0.0722 * channel(GetBValue(rgb));
+}
+// Black or white, whichever stands out more against Color: one of them always reaches 4.5:1.
+TColor OutlineAgainst(TColor Color) {
+    const double l = Luminance(Color);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? clBlack : clWhite;
+}
+// A ring one pixel wide just inside R.
+void Ring(TCanvas& Canvas, const TRect& R, TColor Color) {
+    Canvas.FillRect(R.Left, R.Top, R.Right, R.Top + 1, Color);
+    Canvas.FillRect(R.Left, R.Bottom - 1, R.Right, R.Bottom, Color);
+    Canvas.FillRect(R.Left, R.Top, R.Left + 1, R.Bottom, Color);
+    Canvas.FillRect(R.Right - 1, R.Top, R.Right, R.Bottom, Color);
+}
+} // namespace
+
 bool TLayoutBox::TakesKeys(const TControl* Item) {
-    return Item->Visible() && Item->Enabled() &&
-           (dynamic_cast<const TLayoutLabel*>(Item) || dynamic_cast<const TLayoutIcon*>(Item));
+    // An item with nothing to see (a label of no width) takes no keys.
+    if (!TReadingOrder::Counts(Item) || !Item->Enabled())
+        return false;
+    if (auto* grid = dynamic_cast<const TStringGrid*>(Item))
+        return grid->RowCount() > 0 && grid->ColCount() > 0;
+    return dynamic_cast<const TLayoutLabel*>(Item) || dynamic_cast<const TLayoutIcon*>(Item);
 }
 
 void TLayoutBox::UpdateTabStop() {
@@ -61,15 +93,85 @@ TControl* TLayoutBox::FocusedItem() {
     return mark;
 }
 
-void TLayoutBox::MoveMark(TControl* Item) {
+void TLayoutBox::MoveMark(TControl* Item, int Row, int Col) {
     if (TControl* old = FState->FMark.Get(); old && old->Parent() == this)
         InvalidateRect(old->BoundsRect());
     FState->FMark = TComponentRef<TControl>(Item);
+    auto* grid = dynamic_cast<TStringGrid*>(Item);
+    if (grid) {
+        FState->FMarkRow = std::clamp(Row, 0, std::max(0, grid->RowCount() - 1));
+        FState->FMarkCol = std::clamp(Col, 0, std::max(0, grid->ColCount() - 1));
+    }
+    UpdateCellMark();
     if (!Item)
         return;
     InvalidateRect(Item->BoundsRect());
-    if (Focused() && AccessibilityActive())
-        NotifyAccessible(*this, Item, aeFocus);
+    if (Focused() && AccessibilityActive()) {
+        if (grid)
+            NotifyAccessibleCell(*grid, FState->FMarkRow, FState->FMarkCol);
+        else
+            NotifyAccessible(*this, Item, aeFocus);
+    }
+}
+
+void TLayoutBox::UpdateCellMark() {
+    TControl* mark = FState->FMark.Get();
+    auto* grid = mark && mark->Parent() == this ? dynamic_cast<TStringGrid*>(mark) : nullptr;
+    if (TControl* had = FState->FCellMarked.Get(); had && had != grid)
+        static_cast<TStringGrid*>(had)->SetCellMark(-1, -1, clBlack, clBlack);
+    FState->FCellMarked = TComponentRef<TControl>(nullptr);
+    if (!grid)
+        return;
+    if (!FState->FShowMark || !Focused()) {
+        grid->SetCellMark(-1, -1, clBlack, clBlack);
+        return;
+    }
+    const int row = FState->FMarkRow, col = FState->FMarkCol;
+    const bool fixed = row < grid->FixedRows() || col < grid->FixedCols();
+    const TColor ring = OutlineAgainst(fixed ? grid->FixedColor() : grid->Color());
+    grid->SetCellMark(col, row, ring, ring);
+    FState->FCellMarked = TComponentRef<TControl>(grid);
+}
+
+bool TLayoutBox::MoveInTable(int Key) {
+    auto* grid = dynamic_cast<TStringGrid*>(FState->FMark.Get());
+    if (!grid)
+        return false;
+    int row = FState->FMarkRow, col = FState->FMarkCol;
+    switch (Key) {
+    case VK_LEFT:
+        --col;
+        break;
+    case VK_RIGHT:
+        ++col;
+        break;
+    case VK_UP:
+        --row;
+        break;
+    case VK_DOWN:
+        ++row;
+        break;
+    case VK_HOME:
+        col = 0;
+        break;
+    case VK_END:
+        col = grid->ColCount() - 1;
+        break;
+    default:
+        return false;
+    }
+    if (row < 0 || col < 0 || row >= grid->RowCount() || col >= grid->ColCount())
+        return false;
+    MoveMark(grid, row, col);
+    return true;
+}
+
+bool TLayoutBox::AccessibleFocusedCell(TControl* Grid, int& Row, int& Col) {
+    if (!Grid || FState->FMark.Get() != Grid || !dynamic_cast<TStringGrid*>(Grid))
+        return false;
+    Row = FState->FMarkRow;
+    Col = FState->FMarkCol;
+    return true;
 }
 
 void TLayoutBox::ScrollIntoView(const TControl* Item) {
@@ -101,27 +203,59 @@ void TLayoutBox::ChildPressing(TControl* Child) {
 void TLayoutBox::FocusChanged(bool Focused, bool ByKeyboard) {
     if (ByKeyboard)
         FState->FShowMark = true;
-    if (Focused)
-        MoveMark(FocusedItem());
-    else if (TControl* mark = FState->FMark.Get(); mark && mark->Parent() == this)
-        InvalidateRect(mark->BoundsRect());
+    // The focus frame comes or goes, and a table's cell mark with it.
+    Invalidate();
+    UpdateCellMark();
+    if (Focused) {
+        // Screen readers hear the item under the mark once, after the box's own focus.
+        TControl* item = FocusedItem();
+        FState->FMark = TComponentRef<TControl>(item);
+        UpdateCellMark();
+        if (item && AccessibilityActive())
+            NotifyAccessibleFocusLater(*this, item);
+    }
+}
+
+TColor TLayoutBox::MarkOutlineColor(bool Inner, const TControl* Item) const {
+    // The outer ring stands against the page, the inner one against the item's own fill.
+    if (Inner)
+        if (auto* label = dynamic_cast<const TLayoutLabel*>(Item); label && label->Selected())
+            return OutlineAgainst(label->Color());
+    return OutlineAgainst(Color());
 }
 
 void TLayoutBox::PaintOverlay(TCanvas& Canvas, const TRect& ContentRect) {
-    if (!FState->FShowMark || !Focused())
+    if (!Focused())
+        return;
+    // The focus frame: two pixels inside the view's edges.
+    const int x = ScrollOffsetX(), y = ScrollOffsetY();
+    const TRect view{x, y, x + ClientWidthOf(), y + ClientHeightOf()};
+    Ring(Canvas, view, MarkOutlineColor(false, nullptr));
+    Ring(Canvas, {view.Left + 1, view.Top + 1, view.Right - 1, view.Bottom - 1},
+         MarkOutlineColor(false, nullptr));
+    if (!FState->FShowMark)
         return;
     TControl* mark = FState->FMark.Get();
     if (!mark || mark->Parent() != this || !TakesKeys(mark))
         return;
+    // A table draws the mark on its cell itself.
+    if (dynamic_cast<TStringGrid*>(mark))
+        return;
     const TRect r = mark->BoundsRect();
-    if (r.Intersects(ContentRect))
-        Canvas.DrawFocusRect(r.Left, r.Top, r.Right, r.Bottom);
+    if (!r.Intersects(ContentRect))
+        return;
+    Ring(Canvas, r, MarkOutlineColor(false, mark));
+    if (r.Width() > 2 && r.Height() > 2)
+        Ring(Canvas, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1},
+             MarkOutlineColor(true, mark));
 }
 
 void TLayoutBox::PressItem(TControl* Item, TShiftState Shift) {
     // The handlers may lay the page out again or free the box: nothing is touched afterwards
     // but through these references.
     TComponentRef<TLayoutBox> self(this);
+    // A shown hidden text that hides leaves the mark on its icon.
+    const int group = dynamic_cast<TLayoutLabel*>(Item) ? Item->Tag() : 0;
     if (auto* icon = dynamic_cast<TLayoutIcon*>(Item)) {
         icon->HandleClick();
     } else {
@@ -131,8 +265,10 @@ void TLayoutBox::PressItem(TControl* Item, TShiftState Shift) {
     if (!self)
         return;
     // A word that hid itself, or a new page, leaves the mark where the view is.
-    if (TControl* mark = FState->FMark.Get(); !mark || !TakesKeys(mark))
-        MoveMark(FirstInView());
+    if (TControl* mark = FState->FMark.Get(); !mark || !TakesKeys(mark)) {
+        TControl* icon = group != 0 && mark == Item ? GroupIcon(group) : nullptr;
+        MoveMark(icon && TakesKeys(icon) ? icon : FirstInView());
+    }
 }
 
 namespace {
@@ -231,6 +367,7 @@ bool TLayoutBox::KeyDown(int Key, TShiftState Shift) {
         FState->FShowMark = true;
         if (TControl* mark = FState->FMark.Get(); mark && mark->Parent() == this)
             InvalidateRect(mark->BoundsRect());
+        UpdateCellMark();
     }
     if (ctrl && Key == 'A') {
         SelectAll();
@@ -249,13 +386,20 @@ bool TLayoutBox::KeyDown(int Key, TShiftState Shift) {
     TControl* mark = FocusedItem();
     if (!mark)
         return Key == VK_SPACE || Key == VK_RETURN || IsMoveKey(Key);
+    const bool onTable = dynamic_cast<TStringGrid*>(mark) != nullptr;
     if (Key == VK_SPACE || Key == VK_RETURN) {
-        ScrollIntoView(mark);
-        PressItem(mark, Shift);
+        // A table's cells take no press.
+        if (!onTable) {
+            ScrollIntoView(mark);
+            PressItem(mark, Shift);
+        }
         return true;
     }
     if (!IsMoveKey(Key))
         return false;
+    // In a table the arrows go cell by cell; past its edge they leave it.
+    if (onTable && !ctrl && MoveInTable(Key))
+        return true;
 
     // In a right-to-left row the arrows move as the row is shown: Left goes on in reading
     // order.
@@ -264,12 +408,35 @@ bool TLayoutBox::KeyDown(int Key, TShiftState Shift) {
         move = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
     TReadingOrder& order = Order();
     const int n = order.Count();
-    const int target = MoveTarget(order, mark, order.PositionOf(mark), move, ctrl,
-                                  [&](int p) { return p >= 0 && p < n && TakesKeys(order.At(p)); });
+    const int target = MoveTarget(order, mark, order.PositionOf(mark), move, ctrl, [&](int p) {
+        if (p < 0 || p >= n || !TakesKeys(order.At(p)))
+            return false;
+        // Only Up and Down enter a table.
+        return move == VK_UP || move == VK_DOWN || !dynamic_cast<TStringGrid*>(order.At(p));
+    });
     if (target >= 0) {
         TControl* item = order.At(target);
         ScrollIntoView(item);
-        MoveMark(item);
+        int row = 0, col = 0;
+        if (auto* grid = dynamic_cast<TStringGrid*>(item)) {
+            // A table is entered on its row and column nearest to where the mark came from:
+            // from above on its first row, from below on its last; its first cell going
+            // right, its last going left.
+            const bool back = Key == VK_UP || Key == VK_LEFT || (Key == VK_END && ctrl);
+            row = back ? grid->RowCount() - 1 : 0;
+            col = Key == VK_LEFT ? grid->ColCount() - 1 : 0;
+            if (Key == VK_UP || Key == VK_DOWN) {
+                const int x = CentreX(mark) - grid->Left();
+                long long edge = 0;
+                for (int c = 0; c < grid->ColCount(); ++c) {
+                    edge += grid->ColWidths(c) + grid->GridLineWidth();
+                    col = c;
+                    if (x < edge)
+                        break;
+                }
+            }
+        }
+        MoveMark(item, row, col);
     }
     return true;
 }

@@ -25,7 +25,7 @@ TReadingOrder::TReadingOrder(const TWinControl& Box, bool AnyReordered,
     FCounted.assign(n, 0);
     // Linear build: each node passes its sum up to its parent.
     for (int i = 0; i < n; ++i) {
-        FCounted[i] = FItems[i]->Visible() ? 1 : 0;
+        FCounted[i] = Counts(FItems[i]) ? 1 : 0;
         FShown += FCounted[i];
         FTree[i + 1] += FCounted[i];
         const int parent = (i + 1) + ((i + 1) & -(i + 1));
@@ -86,7 +86,7 @@ void TReadingOrder::VisibilityChanged(const TControl* Item) {
     const int p = PositionOf(Item);
     if (p < 0)
         return;
-    const char now = Item->Visible() ? 1 : 0;
+    const char now = Counts(Item) ? 1 : 0;
     if (now == FCounted[p])
         return;
     FCounted[p] = now;

@@ -4,6 +4,7 @@
 #include <LayoutBox/Layout.h>
 
 #include "LayoutBoxState.h"
+#include "PageText.h"
 #include "ReadingOrder.h"
 
 #include <LayoutBox/StringGrid.h>
@@ -55,14 +56,7 @@ std::string TLayoutBox::SelectedText() {
                     (label->FFlags & TLayoutLabel::flJoinsPrevious) && p > 0 &&
                         last == order.At(p - 1));
         } else if (auto* grid = dynamic_cast<TStringGrid*>(item); grid && !anySelected) {
-            std::string rows;
-            for (int r = 0; r < grid->RowCount(); ++r) {
-                if (r > 0)
-                    rows += '\n';
-                for (int c = 0; c < grid->ColCount(); ++c)
-                    rows += (c > 0 ? "\t" : "") + grid->Cells(c, r);
-            }
-            put(item, rows, true);
+            put(item, GridText(*grid), true);
         }
     }
     return text;

@@ -88,7 +88,7 @@ void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, in
     if (!box)
         return;
     if (Tag() > 0) {
-        SetVisible(!Visible());
+        box->ChangeShownText(Tag(), [this] { SetVisible(!Visible()); });
         return;
     }
     if (!box->ClickEnable() || (Button != mbLeft && Button != mbRight) || !box->OnWordClick)

@@ -12,6 +12,7 @@ packages=(
     libxcb-cursor0 python3
     qt6-base-private-dev
     at-spi2-core dbus dbus-x11 python3-pyatspi xclip
+    orca speech-dispatcher speech-dispatcher-audio-plugins libao4 libglib2.0-bin
     liblitehtml-dev libfltk1.3-dev
 )
 if [ "${LAYOUTBOX_WITH_CLANG:-1}" = 1 ]; then

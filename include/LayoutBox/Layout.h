@@ -70,6 +70,8 @@ class TLayoutLabel;
 class TLayoutPass;
 class TReadingOrder;
 class TRowContext;
+class TPageText;
+class TLayoutIcon;
 struct TLayoutBoxState;
 
 // Declares the published properties of TLayoutBox, TLayoutLabel and TLayoutIcon for the form reader
@@ -211,6 +213,10 @@ public:
     // The item that carries the keyboard focus mark: the one it last stood on while that is
     // still shown, otherwise the first item in view; null when the box holds none.
     tk::TControl* FocusedItem();
+    // The colours of the focus mark's two rings around Item (the outer one also the focus
+    // frame's): black or white, whichever contrasts more with the page (outer) or with the
+    // item's own fill (inner).
+    tk::TColor MarkOutlineColor(bool Inner, const tk::TControl* Item) const;
     // One notch of the wheel scrolls three rows, at most INT_MAX pixels.
     int WheelScrollPixels() const override {
         return static_cast<int>(std::min<long long>(3LL * FLineHeight, INT_MAX));
@@ -241,6 +247,12 @@ protected:
     tk::TAccessibleItem AccessibleDescribe(tk::TControl* Item) override;
     void AccessiblePress(tk::TControl* Item) override;
     tk::TControl* AccessibleFocus() override;
+    bool AccessibleHasText() override { return true; }
+    const std::u16string& AccessibleText() override;
+    std::pair<int, int> AccessibleTextRange(tk::TControl* Item) override;
+    tk::TControl* AccessibleItemAtOffset(int Offset) override;
+    void AccessibleFocusItem(tk::TControl* Item) override;
+    bool AccessibleFocusedCell(tk::TControl* Grid, int& Row, int& Col) override;
 
 private:
     // The component's own classes reach the box's bookkeeping.
@@ -278,16 +290,31 @@ private:
     // Group bookkeeping (Children.cpp).
     void LeaveGroup(tk::TControl* Child, int Group);
     bool GroupShown(const std::string& GroupText) const;
+    void FlipHiddenGroup(const std::string& GroupText);
+    // Runs Change, which shows or hides words of Group, and tells screen readers what text
+    // came or went and that the group's icon has a new name.
+    void ChangeShownText(int Group, const std::function<void()>& Change);
+    // The hidden-text icon of a group, or null.
+    TLayoutIcon* GroupIcon(int Group);
     // A picture or glyph file, decoded once per pass or form read within the pixel budget;
     // raises EInvalidGraphic when the file reads as unreadable.
     tk::TBitmap LoadPicture(const std::string& FileName);
     // The items in reading order, made on first use and dropped when children change.
     TReadingOrder& Order();
     void ChildrenChanged();
+    [[gnu::noinline]] void DropOrder();
+    // The page's text for screen readers, made on first use, dropped with the order and
+    // whenever an item shows or hides (Accessibility.cpp).
+    TPageText& PageText();
     // Keyboard steps (Keyboard.cpp): words and icons take keys; the mark, the view, a press.
     static bool TakesKeys(const tk::TControl* Item);
     tk::TControl* FirstInView();
-    void MoveMark(tk::TControl* Item);
+    // The mark to Item; on a table, to its cell (Row, Col), clamped to the table.
+    void MoveMark(tk::TControl* Item, int Row = 0, int Col = 0);
+    // The table's cell mark drawn while the mark is on it and in use, taken off otherwise.
+    void UpdateCellMark();
+    // Where a key moves a mark that stands on a cell of a table: true when it stays in it.
+    bool MoveInTable(int Key);
     void ScrollIntoView(const tk::TControl* Item);
     void PressItem(tk::TControl* Item, tk::TShiftState Shift);
     void UpdateTabStop();
@@ -348,6 +375,7 @@ public:
 
 private:
     friend class TLayoutBox;
+    friend class TPageText;
     // A word of Box's page, set up by the box's builder.
     explicit TLayoutLabel(TLayoutBox& Box);
     friend class TBiDiLine;

@@ -149,6 +149,12 @@ public:
     // The canvas of the paint in progress; only valid inside DrawCell.
     TCanvas& Canvas();
 
+    // A keyboard mark on one cell, drawn as two rings one pixel wide (Outer on the cell's
+    // edge, Inner inside it); a column or row of -1 draws none.
+    void SetCellMark(int ACol, int ARow, TColor Outer, TColor Inner);
+    int MarkCol() const { return FMarkCol; }
+    int MarkRow() const { return FMarkRow; }
+
     // Brings the scroll bars up to date with the sizes and counts now.
     void UpdateScrollRange();
 
@@ -191,6 +197,8 @@ private:
     TScrollStyle FScrollBars = ssBoth;
     std::unordered_map<long long, std::string> FCells; // texts that are not empty
     TCanvas* FPaintCanvas = nullptr;
+    int FMarkCol = -1, FMarkRow = -1;
+    TColor FMarkOuter = clBlack, FMarkInner = clWhite;
     bool FRangePending = false;
     bool FInRangeUpdate = false;
     bool FRangeAgain = false;

@@ -5,6 +5,7 @@
 #include <LayoutBox/Graphics.h>
 #include <LayoutBox/Layout.h>
 
+#include "PageText.h"
 #include "ReadingOrder.h"
 
 #include <memory>
@@ -33,7 +34,12 @@ struct TLayoutBoxState {
     // Some rows were put in visual order (BiDi.cpp); their items that are not word labels.
     bool FAnyReordered = false;
     TLogicalPlaces FLogicalPlaces;
+    std::unique_ptr<TPageText> FText;
     tk::TComponentRef<tk::TControl> FMark;
+    // The cell the mark stands on when it is on a table.
+    int FMarkRow = 0, FMarkCol = 0;
+    // The table that draws a cell mark, if one does.
+    tk::TComponentRef<tk::TControl> FCellMarked;
     // The mark is drawn once the keyboard is in use: after a Tab into the box or a key in it,
     // until the next mouse press.
     bool FShowMark = false;

@@ -39,7 +39,12 @@ public:
     // Position of a child in the order, or -1 when it is not there.
     int PositionOf(const tk::TControl* Item) const;
 
-    // The shown (visible) items, as a screen reader walks them.
+    // Whether an item counts among the shown ones: visible, with something to see (a label
+    // of no width, such as a lone "&", has nothing).
+    static bool Counts(const tk::TControl* Item) {
+        return Item->Visible() && Item->Width() > 0 && Item->Height() > 0;
+    }
+    // The shown items, as a screen reader walks them.
     int ShownCount() const { return FShown; }
     tk::TControl* ShownAt(int Index) const;
     int ShownIndexOf(const tk::TControl* Item) const;

@@ -90,8 +90,8 @@ def inner(args):
             raise Failure("the document reads %s" % words)
 
         word = doc.getChildAtIndex(words.index("afraid"))
-        # Qt hands static text to AT-SPI as a label.
-        if word.getRole() not in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC):
+        # A word is a paragraph: screen readers say no role word after it.
+        if word.getRole() != pyatspi.ROLE_PARAGRAPH:
             raise Failure("a word has the role %s" % word.getRoleName())
 
         def selected():

@@ -61,7 +61,7 @@ function(expect_files root)
         message(FATAL_ERROR "include/ holds more than LayoutBox/: ${top}")
     endif()
     foreach(private QtBridge.h HostWidgets.h ControlIndex.h LayoutPass.h LabelPool.h
-            LayoutBoxState.h ReadingOrder.h SyntheticInput.h)
+            LayoutBoxState.h ReadingOrder.h PageText.h SyntheticInput.h)
         if(EXISTS ${root}/include/LayoutBox/${private})
             message(FATAL_ERROR "a private header or test helper was installed: ${private}")
         endif()

@@ -6,7 +6,10 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+
 #include <QtGui/private/qguiapplication_p.h>
+#include <algorithm>
+#include <cmath>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
@@ -21,6 +24,8 @@ struct Seen {
     bool SelectedChanged;
 };
 std::vector<Seen>* Events = nullptr;
+std::vector<std::pair<int, QString>>* InsertedText = nullptr;
+std::vector<std::pair<int, QString>>* RemovedText = nullptr;
 
 class Accessibility : public LayoutFixture {
 protected:
@@ -45,7 +50,16 @@ protected:
         ASSERT_NE(platform, nullptr);
         if (On) {
             Events = &Seen_;
+            InsertedText = &Inserted;
+            RemovedText = &Removed;
             QAccessible::installUpdateHandler([](QAccessibleEvent* E) {
+                if (E->type() == QAccessible::TextInserted) {
+                    auto* t = static_cast<QAccessibleTextInsertEvent*>(E);
+                    InsertedText->push_back({t->changePosition(), t->textInserted()});
+                } else if (E->type() == QAccessible::TextRemoved) {
+                    auto* t = static_cast<QAccessibleTextRemoveEvent*>(E);
+                    RemovedText->push_back({t->changePosition(), t->textRemoved()});
+                }
                 QAccessibleInterface* iface = E->accessibleInterface();
                 bool selected = false;
                 if (E->type() == QAccessible::StateChanged)
@@ -75,7 +89,7 @@ protected:
     }
     static std::string RoleName(QAccessible::Role R) {
         switch (R) {
-        case QAccessible::StaticText:
+        case QAccessible::Paragraph:
             return "text";
         case QAccessible::Button:
             return "button";
@@ -99,6 +113,7 @@ protected:
 
     std::vector<std::string> Words;
     std::vector<Seen> Seen_;
+    std::vector<std::pair<int, QString>> Inserted, Removed;
 };
 
 // A token cut into words gives a child per word, named by it.
@@ -154,12 +169,16 @@ TEST_F(Accessibility, PressTogglesAWordAndRaisesEventsForSelectionAndFocus) {
     action->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(two->state().selected);
     EXPECT_EQ(Words, std::vector<std::string>{"two"});
-    ASSERT_FALSE(Seen_.empty());
-    EXPECT_EQ(Seen_.back().Type, QAccessible::StateChanged);
+    // The state change, and the selection event that Qt's AT-SPI bridge passes on.
+    ASSERT_GE(Seen_.size(), 2u);
+    EXPECT_EQ(Seen_[Seen_.size() - 2].Type, QAccessible::StateChanged);
+    EXPECT_EQ(Seen_[Seen_.size() - 2].Name, "two");
+    EXPECT_TRUE(Seen_[Seen_.size() - 2].SelectedChanged);
+    EXPECT_EQ(Seen_.back().Type, QAccessible::SelectionAdd);
     EXPECT_EQ(Seen_.back().Name, "two");
-    EXPECT_TRUE(Seen_.back().SelectedChanged);
     action->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(two->state().selected);
+    EXPECT_EQ(Seen_.back().Type, QAccessible::SelectionRemove);
 
     // The keyboard's mark is the focused child.
     Seen_.clear();
@@ -205,18 +224,189 @@ TEST_F(Accessibility, TheMarkedWordIsFocusedOnlyWhileTheBoxHasTheFocus) {
     EXPECT_TRUE(ChildNamed("two")->state().focused);
 }
 
+// Shown and hidden text: the item shows or hides and joins or leaves the children, the
+// document's text gains or loses it (for a client that read the text), and the icon's name
+// changes.
 TEST_F(Accessibility, ShowingAndHidingTextIsAnnounced) {
-    Build({"{hidden=secret} word"});
+    Build({"{hidden=secret_text} word"});
     Listen(true);
+    QAccessibleTextInterface* text = Document()->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "word");
+    auto seen = [this](QAccessible::Event Type, const QString& Name) {
+        return std::any_of(Seen_.begin(), Seen_.end(),
+                           [&](const Seen& S) { return S.Type == Type && S.Name == Name; });
+    };
     ChildNamed("Show hidden text")
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_FALSE(Seen_.empty());
-    EXPECT_EQ(Seen_.back().Type, QAccessible::ObjectShow);
-    EXPECT_EQ(Seen_.back().Name, "secret");
-    ChildNamed("secret")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(Seen_.back().Type, QAccessible::ObjectHide);
-    EXPECT_EQ(ChildNamed("secret"), nullptr);
+    EXPECT_TRUE(seen(QAccessible::ObjectShow, "secret text"));
+    EXPECT_TRUE(seen(QAccessible::ObjectCreated, "secret text"));
+    EXPECT_TRUE(seen(QAccessible::NameChanged, "Hide hidden text"));
+    EXPECT_EQ(text->text(0, text->characterCount()), "secret text word");
+    ASSERT_EQ(Inserted.size(), 1u);
+    EXPECT_EQ(Inserted[0], (std::pair<int, QString>{0, "secret text "}));
+
+    Seen_.clear();
+    ChildNamed("secret text")
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(seen(QAccessible::ObjectHide, "secret text"));
+    EXPECT_TRUE(seen(QAccessible::NameChanged, "Show hidden text"));
+    EXPECT_EQ(ChildNamed("secret text"), nullptr);
+    ASSERT_EQ(Removed.size(), 1u);
+    EXPECT_EQ(Removed[0], (std::pair<int, QString>{0, "secret text "}));
+    EXPECT_EQ(text->text(0, text->characterCount()), "word");
+}
+
+// The page as one text: rows as lines, a row's words separated by spaces (the words cut from
+// one token touching), a table row by row, hidden text left out, the same text a copy of the
+// whole page takes; each item's place found both ways, the caret at the mark.
+TEST_F(Accessibility, TheDocumentsTextIsThePageInReadingOrder) {
+    Box->SetWordBreaks(layout::wbDictionary);
+    Build({"one R&D {hidden=secret} {sound=a.wav} 𝄞clef", "我们今天 & two", "{drawline}",
+           "{STARTTABLE=2}", "h1|h2", "a|b", "{STOPTABLE} end"});
+    QAccessibleTextInterface* text = Document()->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString all = text->text(0, text->characterCount());
+    EXPECT_EQ(all, QString::fromUtf8("one RD 𝄞clef\n我们今天 two\nh1\th2\na\tb\nend"));
+
+    // Every child with text: its range holds its name, and every offset in it leads back to
+    // it.
+    QAccessibleInterface* doc = Document();
+    tk::TAccessibleItems& items = *Box;
+    int withText = 0;
+    for (int i = 0; i < doc->childCount(); ++i) {
+        QAccessibleInterface* c = doc->child(i);
+        auto* item = items.AccessibleItemAt(i);
+        const auto [start, end] = items.AccessibleTextRange(item);
+        if (start < 0)
+            continue;
+        ++withText;
+        if (c->role() == QAccessible::Paragraph) {
+            EXPECT_EQ(text->text(start, end), c->text(QAccessible::Name));
+        }
+        for (int o = start; o < end; ++o)
+            EXPECT_EQ(items.AccessibleItemAtOffset(o), item) << o;
+    }
+    EXPECT_EQ(withText, 8);
+    // Between two words, the space leads to the word after it.
+    EXPECT_EQ(items.AccessibleItemAtOffset(3), LabelByCaption("R&D"));
+    EXPECT_EQ(items.AccessibleItemAtOffset(all.size()), nullptr);
+
+    // Lines, words and characters, as a screen reader's commands ask for them.
+    int s = 0, e = 0;
+    EXPECT_EQ(text->textAtOffset(5, QAccessible::LineBoundary, &s, &e),
+              QString::fromUtf8("one RD 𝄞clef\n"));
+    EXPECT_EQ(text->textAfterOffset(5, QAccessible::LineBoundary, &s, &e),
+              QString::fromUtf8("我们今天 two\n"));
+    EXPECT_EQ(text->textAtOffset(5, QAccessible::WordBoundary, &s, &e), "RD ");
+    EXPECT_EQ(text->textBeforeOffset(5, QAccessible::WordBoundary, &s, &e), "one ");
+    EXPECT_EQ(text->textAtOffset(8, QAccessible::CharBoundary, &s, &e), QString::fromUtf8("𝄞"));
+    EXPECT_EQ(e - s, 2);
+    EXPECT_EQ(text->textAtOffset(all.size(), QAccessible::LineBoundary, &s, &e), "end");
+
+    // The caret is at the mark, and moving it moves the mark.
+    QApplication::setActiveWindow(Box->Handle());
+    Box->SetFocus();
+    QTest::keyClick(Box->Handle(), Qt::Key_Right);
+    EXPECT_EQ(text->cursorPosition(), 4);
+    text->setCursorPosition(all.indexOf("two"));
+    EXPECT_EQ(Box->FocusedItem(), LabelByCaption("two"));
+}
+
+// A label with nothing to see (a lone "&" shows no character) is neither a child nor a stop
+// for the mark.
+TEST_F(Accessibility, ItemsWithNothingToSeeAreLeftOut) {
+    Build({"a & b"});
+    ASSERT_EQ(LabelByCaption("&")->Width(), 0);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"text:a", "text:b"}));
+    QApplication::setActiveWindow(Box->Handle());
+    Box->SetFocus();
+    QTest::keyClick(Box->Handle(), Qt::Key_Home);
+    QTest::keyClick(Box->Handle(), Qt::Key_Right);
+    EXPECT_EQ(Box->FocusedItem(), LabelByCaption("b"));
+}
+
+// Only the items in the view are showing, so tools that walk what is on screen skip the
+// rest of a long page.
+TEST_F(Accessibility, ItemsOutOfViewAreNotShowing) {
+    std::vector<std::string> lines(200, "word");
+    lines[0] = "top";
+    lines[199] = "bottom";
+    Build(lines);
+    QAccessibleInterface* doc = Document();
+    EXPECT_FALSE(doc->child(0)->state().offscreen);
+    EXPECT_TRUE(doc->child(199)->state().offscreen);
+    Box->UpdateScrollRange();
+    Box->VertScrollBar().SetPosition(Box->VertScrollBar().Range());
+    EXPECT_TRUE(doc->child(0)->state().offscreen);
+    EXPECT_FALSE(doc->child(199)->state().offscreen);
+}
+
+// Entering the box, a screen reader hears the marked item once, after the box itself.
+TEST_F(Accessibility, EnteringTheBoxFocusesTheMarkedItemAfterTheBox) {
+    Build({"one two"});
+    QLineEdit other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    Listen(true);
+    QApplication::setActiveWindow(Box->Handle());
+    Box->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Box->Focused(); }, 5000));
+    // The box's own focus event comes first, then the marked word's, once.
+    auto isFocus = [](const Seen& S, const char* Name) {
+        return S.Type == QAccessible::Focus && S.Name == Name;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(Seen_.begin(), Seen_.end(),
+                               [&](const Seen& S) { return isFocus(S, "one"); });
+        },
+        5000));
+    const auto box =
+        std::find_if(Seen_.begin(), Seen_.end(), [&](const Seen& S) { return isFocus(S, ""); });
+    const auto word =
+        std::find_if(Seen_.begin(), Seen_.end(), [&](const Seen& S) { return isFocus(S, "one"); });
+    EXPECT_LT(box - Seen_.begin(), word - Seen_.begin());
+    const auto focusOnOne =
+        std::count_if(Seen_.begin(), Seen_.end(), [&](const Seen& S) { return isFocus(S, "one"); });
+    EXPECT_EQ(focusOnOne, 1);
+}
+
+// The mark's two rings: each contrasts at least 3:1 with what it borders, the page or the
+// selected word's fill, under the default palette and a dark one.
+TEST_F(Accessibility, TheFocusMarkContrastsWithThePageAndTheSelection) {
+    Build({"one"});
+    TLayoutLabel* one = LabelByCaption("one");
+    auto luminance = [](TColor C) {
+        const TColor rgb = ColorToRGB(C);
+        auto ch = [](int V) {
+            const double c = V / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * ch(GetRValue(rgb)) + 0.7152 * ch(GetGValue(rgb)) +
+               0.0722 * ch(GetBValue(rgb));
+    };
+    auto contrast = [&](TColor A, TColor B) {
+        const double a = luminance(A), b = luminance(B);
+        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    };
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        dark.setColor(role, QColor(0x30, 0x30, 0x30));
+    for (const QPalette& palette : {saved, dark}) {
+        QApplication::setPalette(palette);
+        for (bool selected : {false, true}) {
+            one->SetSelected(selected);
+            EXPECT_GE(contrast(Box->MarkOutlineColor(false, one), Box->Color()), 3.0);
+            const TColor fill = selected ? one->SelColor() : Box->Color();
+            EXPECT_GE(contrast(Box->MarkOutlineColor(true, one), fill), 3.0);
+        }
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_F(Accessibility, ChildrenAreMadeOnlyWhenAskedForAndGoWithTheirItems) {
@@ -236,6 +426,31 @@ TEST_F(Accessibility, ChildrenAreMadeOnlyWhenAskedForAndGoWithTheirItems) {
     EXPECT_EQ(AccessibleObjectCount(*Box), 0);
     EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
     EXPECT_EQ(doc->childCount(), 1);
+}
+
+// The mark on a table's cell: the cell is focused, and its focus event carries the cell,
+// whose column header a screen reader reads with it.
+TEST_F(Accessibility, TheMarkOnATableCellFocusesTheCell) {
+    Build({"before", "{STARTTABLE=2}", "h1|h2", "a|b", "{STOPTABLE} after"});
+    Listen(true);
+    QApplication::setActiveWindow(Box->Handle());
+    Box->SetFocus();
+    QTest::keyClick(Box->Handle(), Qt::Key_Down);
+    QTest::keyClick(Box->Handle(), Qt::Key_Down);
+    QTest::keyClick(Box->Handle(), Qt::Key_Right);
+    QAccessibleInterface* table = Document()->child(1);
+    ASSERT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(Document()->focusChild(), table);
+    QAccessibleInterface* cell = table->focusChild();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), "b");
+    EXPECT_TRUE(cell->state().focused);
+    EXPECT_FALSE(table->tableInterface()->cellAt(1, 0)->state().focused);
+    ASSERT_FALSE(Seen_.empty());
+    EXPECT_EQ(Seen_.back().Type, QAccessible::Focus);
+    EXPECT_EQ(Seen_.back().Name, "b");
+    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+              "h2");
 }
 
 TEST_F(Accessibility, ATableReadsAsCellsWithTheirHeaders) {

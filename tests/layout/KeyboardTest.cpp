@@ -3,6 +3,8 @@
 
 #include "LayoutFixture.h"
 
+#include <LayoutBox/StringGrid.h>
+
 #include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QScrollBar>
@@ -161,6 +163,52 @@ TEST_F(Keyboard, ArrowsWalkTheItemsInReadingOrderSkippingHiddenOnes) {
               (std::vector<std::string>{"two", "<help 1>", "secret", "three"}));
 }
 
+// Up and Down enter a table from the row above or below, on the column nearest the mark; in
+// it the arrows go cell by cell, the mark drawn on the cell; past its edges they leave it, and
+// Tab still leaves the box.
+TEST_F(Keyboard, ArrowsEnterATableAndMoveCellByCell) {
+    Build({"above", "{STARTTABLE=3}", "h1|h2|h3", "a|b|c", "{STOPTABLE} below"});
+    auto* grid = dynamic_cast<TStringGrid*>(Box->Controls(1));
+    for (int i = 0; i < Box->ControlCount() && !grid; ++i)
+        grid = dynamic_cast<TStringGrid*>(Box->Controls(i));
+    ASSERT_NE(grid, nullptr);
+    auto where = [&] {
+        TControl* m = Box->FocusedItem();
+        if (m != grid)
+            return NameOf(m);
+        return "cell " + std::to_string(grid->MarkRow()) + "," + std::to_string(grid->MarkCol()) +
+               " " + grid->Cells(grid->MarkCol(), grid->MarkRow());
+    };
+    TabIn();
+    ASSERT_EQ(where(), "above");
+    std::vector<std::string> seen;
+    for (Qt::Key k :
+         {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Home,
+          Qt::Key_End, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}) {
+        Key(k);
+        seen.push_back(where());
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"cell 0,0 h1", "cell 0,1 h2", "cell 0,2 h3", "cell 1,2 c",
+                                        "cell 1,1 b", "cell 1,0 a", "cell 1,2 c", "below",
+                                        "cell 1,0 a", "cell 0,0 h1", "above", "above"}));
+    // Past the last column Right goes on in reading order.
+    Key(Qt::Key_Down);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(where(), "below");
+    // Left and Right pass a table by.
+    Key(Qt::Key_Left);
+    EXPECT_EQ(where(), "above");
+    Key(Qt::Key_Down);
+    // The cell mark is drawn while the mark is on the table, and Tab still leaves the box.
+    EXPECT_EQ(grid->MarkRow(), 0);
+    EXPECT_EQ(grid->MarkCol(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(After->Handle()->hasFocus());
+    EXPECT_EQ(grid->MarkRow(), -1) << "the cell mark goes with the focus";
+}
+
 TEST_F(Keyboard, UpAndDownGoToTheNearestItemInX) {
     // "b" sits right under the middle of the long first word, "c" far right of it.
     Build({"aaaaaaaaaaaaaaaaaaaa x", "p b {tab}{tab}{tab}{tab} c", "", "d"});
@@ -219,15 +267,15 @@ TEST_F(Keyboard, EnterOnIconsActsAsAClick) {
     Key(Qt::Key_Return);
     EXPECT_TRUE(Label("secret")->Visible());
     // The shown text takes presses like a word: Space on it hides it again, and the mark goes
-    // to the first item in view.
+    // back to its icon, so the reader keeps their place.
     Key(Qt::Key_Right);
     ASSERT_EQ(Mark(), "secret");
     Key(Qt::Key_Space);
     EXPECT_FALSE(Label("secret")->Visible());
-    EXPECT_EQ(Mark(), "one");
+    EXPECT_EQ(Mark(), "<help 1>");
     EXPECT_TRUE(Reports.empty());
 
-    Walk(Qt::Key_Right, 4);
+    Walk(Qt::Key_Right, 2);
     ASSERT_EQ(Mark(), "<sound a.wav>");
     Key(Qt::Key_Space);
     EXPECT_EQ(Sounds, std::vector<std::string>{"a.wav"});
@@ -368,14 +416,23 @@ TEST_F(Keyboard, TheMarkIsDrawnOnItsItemOnceTheKeyboardIsInUse) {
         return n;
     };
     const QImage before = grab();
-    // A click gives the focus but draws no mark.
+    // A click gives the focus but draws no mark: only the box's focus frame.
     TLayoutLabel* two = Label("two");
     QTest::mouseClick(Box->ClientWidget(), Qt::RightButton, Qt::NoModifier,
                       QPoint(two->Left() + 2, two->Top() + 2));
     Label("two")->SetSelected(false);
-    EXPECT_EQ(grab(), before);
+    const QImage clicked = grab();
+    for (const char* word : {"one", "two", "three"})
+        EXPECT_EQ(edgeChanges(before, clicked, Label(word)), 0) << word;
+    EXPECT_NE(clicked, before) << "no focus frame";
     Key(Qt::Key_Left);
     const QImage marked = grab();
+    // The mark's outer ring is black against the light page, two pixels wide with the inner
+    // ring; the frame runs along the view's edges.
+    TLayoutLabel* one = Label("one");
+    EXPECT_EQ(marked.pixel(one->Left() + one->Width() / 2, one->Top()), qRgb(0, 0, 0));
+    EXPECT_EQ(marked.pixel(one->Left() + one->Width() / 2, one->Top() + 1), qRgb(0, 0, 0));
+    EXPECT_EQ(marked.pixel(marked.width() / 2, 0), qRgb(0, 0, 0));
     SaveOnFailure(marked, "focus-mark");
     EXPECT_GT(edgeChanges(before, marked, Label("one")), 4);
     EXPECT_EQ(edgeChanges(before, marked, Label("two")), 0);

@@ -38,10 +38,12 @@ TEST_F(Painting, EachLabelsInkIsInsideItsRectangleInItsColour) {
                     ++ink;
         EXPECT_GT(ink, 3) << l->Caption() << " has no ink of its colour in its rectangle";
     }
-    // Outside every label there is only background.
+    // Outside every label there is only background (and the focus frame, two pixels wide on
+    // the edges, while the box has the focus).
+    const int frame = Box->Focused() ? 2 : 0;
     int stray = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
+    for (int y = frame; y < img.height() - frame; ++y)
+        for (int x = frame; x < img.width() - frame; ++x) {
             bool inside = false;
             for (TLayoutLabel* l : Labels())
                 inside = inside || l->BoundsRect().Contains(x, y);

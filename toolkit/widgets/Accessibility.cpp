@@ -15,7 +15,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace tk {
 
@@ -40,6 +42,10 @@ QAccessible::Role RoleOf(TAccessibleRole Role) {
     switch (Role) {
     case arStaticText:
         return QAccessible::StaticText;
+    case arTextPiece:
+        // A paragraph: screen readers say its name alone, where they say "label" after static
+        // text.
+        return QAccessible::Paragraph;
     case arButton:
         return QAccessible::Button;
     case arGraphic:
@@ -118,6 +124,7 @@ public:
         s.focusable = info.Focusable;
         s.focused = info.Focused;
         s.disabled = !FItem->Enabled();
+        s.offscreen = info.Offscreen;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType T) override {
@@ -169,8 +176,9 @@ QAccessibleInterface* ItemInterface(TWinControl& Owner, TControl* Item) {
     return iface;
 }
 
-// The control itself: a document whose children are its items.
-class TDocumentAccessible : public QAccessibleWidget {
+// The control itself: a document whose children are its items, and whose text, when the
+// control offers one, is its items' text in reading order.
+class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TDocumentAccessible(THostScrollArea* Area)
         : QAccessibleWidget(Area, QAccessible::Document), FArea(Area) {}
@@ -219,8 +227,152 @@ public:
             return DecodeText(Control()->Name());
         return QAccessibleWidget::text(T);
     }
+    void* interface_cast(QAccessible::InterfaceType T) override {
+        if (T == QAccessible::TextInterface && Items() && Items()->AccessibleHasText())
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(T);
+    }
+
+    // The text. Offsets are UTF-16 code units; the page is read, never edited or selected
+    // through the text.
+    void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override {
+        TAccessibleItems* items = Items();
+        if (!items)
+            return 0;
+        const int start = items->AccessibleTextRange(items->AccessibleFocus()).first;
+        return start < 0 ? 0 : start;
+    }
+    void setCursorPosition(int Position) override {
+        if (TAccessibleItems* items = Items())
+            if (TControl* item = items->AccessibleItemAtOffset(Position))
+                items->AccessibleFocusItem(item);
+    }
+    QString text(int Start, int End) const override {
+        const std::u16string& t = Text();
+        const int n = static_cast<int>(t.size());
+        Start = std::clamp(Start, 0, n);
+        End = End < 0 ? n : std::clamp(End, Start, n);
+        return QString(reinterpret_cast<const QChar*>(t.data() + Start), End - Start);
+    }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int Offset) const override {
+        TAccessibleItems* items = Items();
+        TControl* item = items ? items->AccessibleItemAtOffset(Offset) : nullptr;
+        QAccessibleInterface* iface = item ? ItemInterface(*Control(), item) : nullptr;
+        return iface ? iface->rect() : QRect();
+    }
+    int offsetAtPoint(const QPoint& Point) const override {
+        QAccessibleInterface* iface = childAt(Point.x(), Point.y());
+        auto* item = dynamic_cast<TItemAccessible*>(iface);
+        return item ? Items()->AccessibleTextRange(item->Item()).first : -1;
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int Offset, int* Start, int* End) const override {
+        *Start = std::max(0, Offset);
+        *End = *Start;
+        return {};
+    }
+    QString textAtOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* Start,
+                         int* End) const override {
+        const std::u16string& t = Text();
+        const int n = static_cast<int>(t.size());
+        *Start = *End = -1;
+        if (Offset < 0 || Offset > n)
+            return {};
+        const auto [s, e] = Bounds(t, Offset == n && n > 0 ? n - 1 : Offset, Boundary);
+        *Start = s;
+        *End = e;
+        return text(s, e);
+    }
+    QString textBeforeOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* Start,
+                             int* End) const override {
+        const std::u16string& t = Text();
+        *Start = *End = -1;
+        if (Offset <= 0 || Offset > static_cast<int>(t.size()))
+            return {};
+        const int here =
+            Bounds(t, Offset == static_cast<int>(t.size()) ? Offset - 1 : Offset, Boundary).first;
+        if (here <= 0)
+            return {};
+        const auto [s, e] = Bounds(t, here - 1, Boundary);
+        *Start = s;
+        *End = e;
+        return text(s, e);
+    }
+    QString textAfterOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* Start,
+                            int* End) const override {
+        const std::u16string& t = Text();
+        const int n = static_cast<int>(t.size());
+        *Start = *End = -1;
+        if (Offset < 0 || Offset >= n)
+            return {};
+        const int next = Bounds(t, Offset, Boundary).second;
+        if (next >= n)
+            return {};
+        const auto [s, e] = Bounds(t, next, Boundary);
+        *Start = s;
+        *End = e;
+        return text(s, e);
+    }
 
 private:
+    const std::u16string& Text() const {
+        static const std::u16string none;
+        TAccessibleItems* items = Items();
+        return items && items->AccessibleHasText() ? items->AccessibleText() : none;
+    }
+    // The piece of Text around Offset (0 <= Offset < size, or 0 on an empty text) that
+    // Boundary makes: a character (a surrogate pair whole), a word with the spaces after it,
+    // or a line (a sentence and a paragraph are lines too) with its line break.
+    static std::pair<int, int> Bounds(const std::u16string& T, int Offset,
+                                      QAccessible::TextBoundaryType Boundary) {
+        const int n = static_cast<int>(T.size());
+        if (n == 0)
+            return {0, 0};
+        auto space = [&](int i) { return T[i] == u' ' || T[i] == u'\t' || T[i] == u'\n'; };
+        switch (Boundary) {
+        case QAccessible::CharBoundary: {
+            int s = Offset;
+            if (s > 0 && QChar::isLowSurrogate(T[s]) && QChar::isHighSurrogate(T[s - 1]))
+                --s;
+            const int e = s + 1 < n && QChar::isHighSurrogate(T[s]) ? s + 2 : s + 1;
+            return {s, e};
+        }
+        case QAccessible::WordBoundary: {
+            int s = Offset;
+            // In the spaces after a word: that word.
+            while (s > 0 && space(s) && T[s] != u'\n')
+                --s;
+            while (s > 0 && !space(s - 1))
+                --s;
+            int e = Offset;
+            while (e < n && !space(e))
+                ++e;
+            while (e < n && space(e) && T[e] != u'\n')
+                ++e;
+            if (e < n && T[e] == u'\n')
+                ++e;
+            return {s, std::max(e, s + 1)};
+        }
+        case QAccessible::NoBoundary:
+            return {0, n};
+        default: {
+            int s = Offset;
+            while (s > 0 && T[s - 1] != u'\n')
+                --s;
+            int e = Offset;
+            while (e < n && T[e] != u'\n')
+                ++e;
+            return {s, e < n ? e + 1 : e};
+        }
+        }
+    }
+
     THostScrollArea* FArea;
 };
 
@@ -267,12 +419,7 @@ public:
             return QAccessible::RowHeader;
         return QAccessible::Cell;
     }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.invalid = !isValid();
-        s.readOnly = true;
-        return s;
-    }
+    QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType T) override {
         return T == QAccessible::TableCellInterface
                    ? static_cast<QAccessibleTableCellInterface*>(this)
@@ -344,6 +491,17 @@ public:
         FCells[key] = QAccessible::registerAccessibleInterface(cell);
         return cell;
     }
+    // The cell the owner's keyboard mark stands on, while the owner has the focus.
+    bool FocusedCell(int& Row, int& Col) const {
+        TStringGrid* g = Grid();
+        TWinControl* owner = g ? g->Parent() : nullptr;
+        TAccessibleItems* items = owner ? ItemsOf(owner) : nullptr;
+        return items && owner->Focused() && items->AccessibleFocusedCell(g, Row, Col);
+    }
+    QAccessibleInterface* focusChild() const override {
+        int row = 0, col = 0;
+        return FocusedCell(row, col) ? cellAt(row, col) : nullptr;
+    }
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QString columnDescription(int Col) const override {
@@ -375,6 +533,18 @@ private:
     TComponentRef<TStringGrid> FGrid;
     mutable std::unordered_map<long long, QAccessible::Id> FCells;
 };
+
+QAccessible::State TCellAccessible::state() const {
+    QAccessible::State s;
+    s.invalid = !isValid();
+    s.readOnly = true;
+    int row = 0, col = 0;
+    if (isValid() && FTable && FGrid->Parent() && ItemsOf(FGrid->Parent())) {
+        s.focusable = true;
+        s.focused = FTable->FocusedCell(row, col) && row == FRow && col == FCol;
+    }
+    return s;
+}
 
 QAccessibleInterface* TCellAccessible::parent() const {
     return table();
@@ -439,6 +609,11 @@ void NotifyAccessible(TWinControl& Owner, TControl* Item, TAccessibleEvent Event
         changed.selected = true;
         QAccessibleStateChangeEvent e(iface, changed);
         QAccessible::updateAccessibility(&e);
+        // Qt's AT-SPI bridge passes no "selected" state change on; it sends a selection event
+        // as one.
+        QAccessibleEvent added(iface, iface->state().selected ? QAccessible::SelectionAdd
+                                                              : QAccessible::SelectionRemove);
+        QAccessible::updateAccessibility(&added);
         break;
     }
     case aeShown:
@@ -446,6 +621,15 @@ void NotifyAccessible(TWinControl& Owner, TControl* Item, TAccessibleEvent Event
         QAccessibleEvent e(iface,
                            Event == aeShown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
         QAccessible::updateAccessibility(&e);
+        // The document's children changed: one joined, or one left.
+        QAccessibleEvent children(iface, Event == aeShown ? QAccessible::ObjectCreated
+                                                          : QAccessible::ObjectReorder);
+        if (Event == aeShown) {
+            QAccessible::updateAccessibility(&children);
+        } else if (QWidget* w = Owner.Handle()) {
+            QAccessibleEvent reorder(w, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&reorder);
+        }
         break;
     }
     case aeNameChanged: {
@@ -454,6 +638,68 @@ void NotifyAccessible(TWinControl& Owner, TControl* Item, TAccessibleEvent Event
         break;
     }
     }
+}
+
+void NotifyAccessibleText(TWinControl& Owner, int Position, const std::u16string& Removed,
+                          const std::u16string& Inserted) {
+    QWidget* w = Owner.Handle();
+    if (!QAccessible::isActive() || !w || (Removed.empty() && Inserted.empty()))
+        return;
+    auto q = [](const std::u16string& S) {
+        return QString(reinterpret_cast<const QChar*>(S.data()), static_cast<int>(S.size()));
+    };
+    QAccessibleInterface* doc = QAccessible::queryAccessibleInterface(w);
+    if (!doc)
+        return;
+    if (!Removed.empty()) {
+        QAccessibleTextRemoveEvent e(doc, Position, q(Removed));
+        QAccessible::updateAccessibility(&e);
+    }
+    if (!Inserted.empty()) {
+        QAccessibleTextInsertEvent e(doc, Position, q(Inserted));
+        QAccessible::updateAccessibility(&e);
+    }
+}
+
+void NotifyAccessibleCell(TWinControl& Grid, int Row, int Col) {
+    QWidget* w = Grid.Handle();
+    if (!QAccessible::isActive() || !w)
+        return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w);
+    QAccessibleTableInterface* t = table ? table->tableInterface() : nullptr;
+    if (QAccessibleInterface* cell = t ? t->cellAt(Row, Col) : nullptr) {
+        QAccessibleEvent e(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&e);
+    }
+}
+
+void NotifyAccessibleCaret(TWinControl& Owner, int Position) {
+    QWidget* w = Owner.Handle();
+    if (!QAccessible::isActive() || !w)
+        return;
+    if (QAccessibleInterface* doc = QAccessible::queryAccessibleInterface(w)) {
+        QAccessibleTextCursorEvent e(doc, Position);
+        QAccessible::updateAccessibility(&e);
+    }
+}
+
+void NotifyAccessibleFocusLater(TWinControl& Owner, TControl* Item) {
+    QWidget* w = Owner.Handle();
+    if (!QAccessible::isActive() || !w || !Item)
+        return;
+    TComponentRef<TWinControl> owner(&Owner);
+    TComponentRef<TControl> item(Item);
+    QMetaObject::invokeMethod(
+        w,
+        [owner, item] {
+            TWinControl* o = owner.Get();
+            TControl* i = item.Get();
+            TAccessibleItems* items = o ? ItemsOf(o) : nullptr;
+            // Only while the item still carries the focus.
+            if (items && i && i->Parent() == o && items->AccessibleFocus() == i && o->Focused())
+                NotifyAccessible(*o, i, aeFocus);
+        },
+        Qt::QueuedConnection);
 }
 
 void ForgetAccessible(TWinControl& Owner, TControl* Item) {

@@ -440,9 +440,32 @@ void TStringGrid::GridPaint(TPainter& Painter, const QRect& Exposed) {
                 }
             }
         }
+        if (FMarkCol >= 0 && FMarkRow >= 0) {
+            const TRect m = CellRect(FMarkCol, FMarkRow);
+            if (m.Width() > 0 && m.Height() > 0) {
+                auto ring = [&](const TRect& R, TColor C) {
+                    canvas.FillRect(R.Left, R.Top, R.Right, R.Top + 1, C);
+                    canvas.FillRect(R.Left, R.Bottom - 1, R.Right, R.Bottom, C);
+                    canvas.FillRect(R.Left, R.Top, R.Left + 1, R.Bottom, C);
+                    canvas.FillRect(R.Right - 1, R.Top, R.Right, R.Bottom, C);
+                };
+                ring(m, FMarkOuter);
+                ring({m.Left + 1, m.Top + 1, m.Right - 1, m.Bottom - 1}, FMarkInner);
+            }
+        }
     } catch (...) {
         Application().HandleException(this);
     }
+}
+
+void TStringGrid::SetCellMark(int ACol, int ARow, TColor Outer, TColor Inner) {
+    if (ACol == FMarkCol && ARow == FMarkRow && Outer == FMarkOuter && Inner == FMarkInner)
+        return;
+    FMarkCol = ARow < 0 ? -1 : ACol;
+    FMarkRow = ACol < 0 ? -1 : ARow;
+    FMarkOuter = Outer;
+    FMarkInner = Inner;
+    Invalidate();
 }
 
 } // namespace tk
