@@ -163,6 +163,10 @@ public:
     // Not published: called after a word label on this box was selected or deselected, by a
     // press or by SetSelected, when assigned.
     std::function<void(TLayoutLabel* Label)> OnSelectionChange;
+    // Not published: the colour a selected word's text is drawn in, over its SelColor; none
+    // (the default) draws it in its own colour, as the markup gave it.
+    std::optional<tk::TColor> SelTextColor() const { return FSelTextColor; }
+    void SetSelTextColor(std::optional<tk::TColor> Value);
 
     // Element builders, called by the pass. Each creates its control(s) with the box as owner
     // and parent, places them once and returns what the cursor moves by.
@@ -183,8 +187,9 @@ public:
     void Loaded() override;
 
     // What Ctrl+C copies: the selected words in reading order, one space between the words of
-    // a row and a line break between rows; with no word selected, the whole shown text of the
-    // page (a table's rows as lines, their cells separated by tabs).
+    // a row and a line break between rows; with no word selected, or with every shown word that
+    // may be selected selected (as after SelectAll), the whole shown text of the page (a
+    // table's rows as lines, their cells separated by tabs).
     std::string SelectedText();
     // Selects every word that may be selected, as Ctrl+A does, through each label's Selected
     // rule; OnWordClick is not called.
@@ -273,6 +278,7 @@ private:
     bool FWordWrap = false;
     long long FPixelBudget = DefaultPixelBudget;
     TWordBreaks FWordBreaks = DefaultWordBreaks;
+    std::optional<tk::TColor> FSelTextColor;
 };
 
 // A word of the page: shows the word ("_" as spaces) in the style it was laid out in, toggles
@@ -303,6 +309,8 @@ public:
 
     void HandleClick() override;
     void HandlePress(tk::TMouseButton Button, tk::TShiftState Shift, int X, int Y) override;
+    // A selected word on a box with a SelTextColor is drawn in that colour.
+    void Paint(tk::TCanvas& Canvas) override;
 
     // A page holds a label per word: they come from a pool of blocks rather than one heap
     // allocation each. Any label may still be freed on its own, at any time.
