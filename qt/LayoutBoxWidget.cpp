@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFontInfo>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPalette>
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -106,9 +106,10 @@ QString DefaultGlyph(const std::string& name) {
 
 LayoutBoxWidget::LayoutBoxWidget(QWidget* parent)
     : QWidget(parent), m_box(std::make_unique<TLayoutBox>(nullptr)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_box->Handle());
+    // The box fills this widget, which sizes it itself (resizeEvent): a layout inside would
+    // answer for this widget's height for a width.
+    m_box->Handle()->setParent(this);
+    m_box->Handle()->show();
     setFocusProxy(m_box->Handle());
     m_box->SetWordBreaks(wbDictionary);
 
@@ -377,7 +378,9 @@ int LayoutBoxWidget::heightForWidth(int width) const {
     scratch.Lines().Assign(m_box->Lines());
     scratch.SetBounds(0, 0, std::max(1, width), 8'000'000);
     scratch.BuildLayout();
-    const int frame = std::max(0, scratch.Height() - scratch.ClientHeightOf());
+    // The frame around the page, top and bottom.
+    const auto* area = qobject_cast<const QFrame*>(m_box->Handle());
+    const int frame = area ? 2 * area->frameWidth() : 0;
     m_hfwWidth = width;
     m_hfwHeight = scratch.VertScrollBar().Range() + frame;
     return m_hfwHeight;
@@ -420,6 +423,7 @@ void LayoutBoxWidget::changeEvent(QEvent* event) {
 
 void LayoutBoxWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitBox();
     // A wrapped page follows the box's own client width (TLayoutBox::Reflow).
     if (m_box->WordWrap() || m_laidOutWidth < 0 || m_relayoutPending ||
         event->size().width() == m_laidOutWidth)
@@ -484,9 +488,9 @@ bool LayoutBoxWidget::hasSelection() const {
 }
 
 void LayoutBoxWidget::fitBox() {
-    // Until this widget is first shown its layout has not sized the box, which still has the
+    // Until this widget is first shown it has had no resize event, and the box still has the
     // size it was made with: a page laid out then would keep rules and frames of that width.
-    // The box fills this widget (the column has no margins), so it takes this widget's size.
+    // The box fills this widget, so it takes this widget's size.
     if (m_box->Width() != width() || m_box->Height() != height())
         m_box->SetBounds(0, 0, width(), height());
 }
