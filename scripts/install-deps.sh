@@ -13,6 +13,7 @@ packages=(
     qt6-base-private-dev
     at-spi2-core dbus dbus-x11 python3-pyatspi xclip
     liblitehtml-dev libfltk1.3-dev
+    qt6-tools-dev libqt6opengl6-dev doxygen
 )
 if [ "${LAYOUTBOX_WITH_CLANG:-1}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
