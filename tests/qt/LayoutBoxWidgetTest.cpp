@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -25,8 +26,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable failures: Qt's texts and colours as text.
+void PrintTo(const QString& Text, std::ostream* Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
+void PrintTo(const QColor& Colour, std::ostream* Out) {
+    *Out << Colour.name().toStdString();
+}
 
 namespace {
 
