@@ -2,6 +2,7 @@
 // one rich-text document laid out by Qt, one Qt label per word, and the peers of Peers.h. The
 // table after the run gives each anchor's time beside the layout box's and the ratio.
 
+#include "DemoFont.h"
 #include "Document.h"
 #include "Peers.h"
 
@@ -29,14 +30,9 @@
 #include <memory>
 #include <string>
 
-namespace {
+using tk::DemoFont;
 
-tk::TFont DemoFont() {
-    tk::TFont f;
-    f.SetName("System");
-    f.SetHeight(-13);
-    return f;
-}
+namespace {
 
 QFont DemoQFont() {
     QFont f("System");

@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "DemoFont.h"
+
 #include <LayoutBox/Toolkit.h>
 
 #include <QApplication>
@@ -28,10 +30,7 @@ layout::TLayoutBox& Box() {
     static layout::TLayoutBox* box = [] {
         StartApplication();
         auto* b = new layout::TLayoutBox(nullptr);
-        tk::TFont f;
-        f.SetName("System");
-        f.SetHeight(-13);
-        b->SetFont(f);
+        b->SetFont(tk::DemoFont());
         b->SetBounds(0, 0, 369, 129);
         b->Handle()->show();
         // Freed before the windowing system goes at exit.

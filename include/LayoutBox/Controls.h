@@ -210,6 +210,10 @@ public:
     void SetFocus();
 
 protected:
+    // For derived classes that bring their own widget: the control starts without one, and the
+    // derived constructor hands its widget to SetWidget.
+    struct TOwnWidget {};
+    TWinControl(TComponent* AOwner, TOwnWidget);
     // For derived classes that bring their own widget; takes ownership. State is the widget's
     // dispatch record (see HostWidgets.h).
     void SetWidget(QWidget* Widget, THostState* State);

@@ -9,13 +9,20 @@
 namespace tk {
 
 namespace detail {
+// Runs Release when the application ends: when Qt's application object is destroyed.
+void ReleaseAtApplicationEnd(void (*Release)());
+
 // The handlers of every event slot of one function type, by number; slots hold the number.
-// Controls and their events belong to the GUI thread, and so does the table. It is never
-// freed, so that slots of objects that outlive main can still let go of their handlers.
+// Controls and their events belong to the GUI thread, and so does the table. The table itself
+// stays, so that slots of objects that outlive the application can still give their numbers
+// back; the handlers, and whatever they hold, are let go of when the application ends.
 template <typename F> class THandlerTable {
 public:
     static THandlerTable& Instance() {
-        static auto* table = new THandlerTable;
+        static auto* table = [] {
+            ReleaseAtApplicationEnd([] { Instance().ReleaseHandlers(); });
+            return new THandlerTable;
+        }();
         return *table;
     }
     std::uint32_t Add(F Handler) {
@@ -33,6 +40,12 @@ public:
         FFree.push_back(N);
     }
     F& At(std::uint32_t N) { return FItems[N - 1]; }
+    // Every handler becomes empty; each number still belongs to its slot until the slot lets
+    // go of it.
+    void ReleaseHandlers() {
+        for (F& f : FItems)
+            f = nullptr;
+    }
 
 private:
     std::vector<F> FItems;
@@ -76,7 +89,7 @@ public:
         return *this;
     }
 
-    explicit operator bool() const { return FNumber != 0; }
+    explicit operator bool() const { return FNumber != 0 && Table().At(FNumber); }
     // A copy of the handler; empty when none is set.
     TFunction Get() const { return FNumber ? Table().At(FNumber) : TFunction(); }
     // No call operator: a slot that could be called would be wrapped whole by the std::function

@@ -1,6 +1,7 @@
 // The demo's form as the program shows it: its definition, and its two buttons pressed with
 // real mouse clicks.
 
+#include "DemoFont.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -24,16 +25,8 @@ using layout::TLayoutLabel;
 const std::vector<std::string> SampleLines = {"Put your text here.", "{drawline}",
                                               "{fontcolor=red} Don't be afraid to experiment !"};
 
-TFont FormFont() {
-    TFont f;
-    f.SetColor(clWindowText);
-    f.SetHeight(-13);
-    f.SetName("System");
-    return f;
-}
-
 int W(const std::string& Text) {
-    return FormFont().TextWidth(Text);
+    return DemoFont().TextWidth(Text);
 }
 
 class DemoForm : public ::testing::Test {
@@ -102,7 +95,7 @@ TEST_F(DemoForm, FormProperties) {
     EXPECT_EQ(Form->Width(), 435);
     EXPECT_EQ(Form->Height(), 323);
     EXPECT_EQ(Form->Caption(), "Form1");
-    EXPECT_EQ(Form->Font(), FormFont());
+    EXPECT_EQ(Form->Font(), DemoFont());
     EXPECT_TRUE(Form->Font().Style().Empty());
     EXPECT_EQ(Form->PixelsPerInch(), 96);
     EXPECT_EQ(Form->TextHeight(), 16);
@@ -140,7 +133,7 @@ TEST_F(DemoForm, ControlsInTheOrderOfTheFormWithTheirBoundsAndTabOrder) {
         EXPECT_EQ(r.Field->TabOrder(), r.TabOrder);
         // No control sets a font: each shows the form's.
         EXPECT_TRUE(r.Field->ParentFont());
-        EXPECT_EQ(r.Field->Font(), FormFont());
+        EXPECT_EQ(r.Field->Font(), DemoFont());
         // The widget is where the control says, in the form's window.
         QWidget* w = static_cast<TWinControl*>(r.Field)->Handle();
         EXPECT_EQ(w->geometry(), QRect(r.Left, r.Top, r.Width, r.Height));

@@ -1,6 +1,7 @@
 // A layout box on an offscreen window, with helpers to read the page back.
 #pragma once
 
+#include "DemoFont.h"
 #include "Evidence.h"
 #include <LayoutBox/Layout.h>
 #include <LayoutBox/Toolkit.h>
@@ -43,15 +44,6 @@ inline QImage FileImage(const std::string& Path) {
 }
 inline QImage GlyphImage(const TBitmap& Glyph) {
     return Glyph.Empty() ? QImage() : Glyph.Image()->convertToFormat(QImage::Format_RGB32);
-}
-
-// The demo's font: what the box's pages are laid out in unless a test says otherwise.
-inline TFont DemoFont() {
-    TFont f;
-    f.SetName("System");
-    f.SetHeight(-13);
-    f.SetColor(clWindowText);
-    return f;
 }
 
 class LayoutFixture : public ::testing::Test {

@@ -10,9 +10,11 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace layouttest {
 namespace {
@@ -528,6 +530,38 @@ TEST_F(Tables, TheGridIsOwnedAndClearedByTheBox) {
     EXPECT_EQ(g->Parent(), Box.get());
     Build({"plain"});
     EXPECT_TRUE(Grids().empty());
+}
+
+// Freeing a page of grids clears what Qt queued for the grids' widgets from the event queue;
+// what it queued for any other widget must still arrive, and nothing of it early.
+TEST_F(Tables, FreeingGridsKeepsTheRequestsQueuedForOtherWidgets) {
+    struct TCountingWidget : QWidget {
+        std::map<QEvent::Type, int> Seen;
+        bool event(QEvent* E) override {
+            ++Seen[E->type()];
+            return QWidget::event(E);
+        }
+    };
+    QApplication::processEvents();
+    TCountingWidget host;
+    host.show();
+    QApplication::processEvents();
+    std::vector<std::string> page;
+    for (int i = 0; i < 20; ++i)
+        page.insert(page.end(), {"{STARTTABLE=1}", "cell", Stop});
+    Build(page);
+    ASSERT_EQ(Grids().size(), 20u);
+    host.Seen.clear();
+    for (QEvent::Type type : {QEvent::PolishRequest, QEvent::LayoutRequest})
+        QCoreApplication::postEvent(&host, new QEvent(type));
+
+    Build({"plain"});
+    EXPECT_TRUE(Grids().empty());
+    EXPECT_EQ(host.Seen[QEvent::PolishRequest], 0) << "delivered while the page was freed";
+    EXPECT_EQ(host.Seen[QEvent::LayoutRequest], 0) << "delivered while the page was freed";
+    QApplication::processEvents();
+    EXPECT_EQ(host.Seen[QEvent::PolishRequest], 1);
+    EXPECT_EQ(host.Seen[QEvent::LayoutRequest], 1);
 }
 
 // ---------------------------------------------------------------- painting

@@ -94,6 +94,34 @@ TEST(FontMetrics, KeptWidthsBelongToTheirTexts) {
     EXPECT_NE(f.TextWidth("iiiiiiiiiiiiW"), f.TextWidth("iiiiiiiiiiiii"));
 }
 
+// The cache's slots and texts stay within one budget however many texts a page brings, and
+// every width it gives back is the one stored for that text.
+TEST(FontMetrics, WidthCacheStaysWithinItsBudget) {
+    TWidthCache cache;
+    std::size_t most = 0;
+    bool emptied = false;
+    for (int n = 0; n < 200000; ++n) {
+        // Short texts live in their slots, long ones in the text buffer: both count.
+        const std::string text = std::to_string(n) + (n % 2 ? "" : ": a longer text of a page");
+        const TWidthCache::TKey key = TWidthCache::KeyOf(text);
+        ASSERT_EQ(cache.Find(key), nullptr) << text;
+        const std::size_t before = cache.Size();
+        cache.Insert(key, n);
+        emptied = emptied || cache.Size() < before;
+        most = std::max(most, cache.Size());
+        const int* width = cache.Find(key);
+        ASSERT_NE(width, nullptr) << text;
+        EXPECT_EQ(*width, n);
+    }
+    EXPECT_TRUE(emptied);
+    // 24-byte slots, at most half of them in use, within two megabytes.
+    EXPECT_LE(most, std::size_t{1} << 16);
+
+    const std::string huge(std::size_t{3} << 20, 'w');
+    cache.Insert(TWidthCache::KeyOf(huge), 7);
+    EXPECT_EQ(cache.Find(TWidthCache::KeyOf(huge)), nullptr);
+}
+
 // What the width table gives back, against what the painter is handed for the same text: the
 // face's font and the text as shown (control characters as a box).
 class TableAgainstPainter : public ::testing::Test {

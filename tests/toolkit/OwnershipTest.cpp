@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -162,4 +163,25 @@ TEST(Ownership, ChildControlFreedAfterItsParentsWidgetWent) {
     box.reset();
 }
 
+} // namespace
+
+namespace {
+// Handlers let go of what they hold when the application ends, even those of an object that
+// outlives it; the object can still clear its slot afterwards.
+TEST(OwnershipDeathTest, HandlersAreReleasedWhenTheApplicationEnds) {
+    EXPECT_EXIT(
+        {
+            auto token = std::make_shared<int>(1);
+            const std::weak_ptr<int> watch = token;
+            auto* survivor = new TEventSlot<TNotifyEvent>;
+            *survivor = [token](TObject*) {};
+            token.reset();
+            const bool heldBefore = !watch.expired() && static_cast<bool>(*survivor);
+            tk::Application().Finalize();
+            const bool released = watch.expired() && !*survivor && !survivor->Get();
+            delete survivor;
+            std::_Exit(heldBefore && released ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 } // namespace

@@ -11,6 +11,10 @@
 
 namespace tk {
 
+void detail::ReleaseAtApplicationEnd(void (*Release)()) {
+    qAddPostRoutine(Release);
+}
+
 struct TApplication::TImpl {
     int Argc = 0;
     std::unique_ptr<QApplication> App;

@@ -48,7 +48,7 @@ private:
     }
 };
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, TOwnWidget{}) {
     auto* w = new TFormWidget(this);
     SetWidget(w, &w->Host);
     SetVisible(false);

@@ -104,7 +104,8 @@ bool TControlScrollBar::IsScrollBarVisible() const {
 
 // ---------------------------------------------------------------- TScrollBox
 
-TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner), FArea(new TScrollArea(this)) {
+TScrollBox::TScrollBox(TComponent* AOwner)
+    : TWinControl(AOwner, TOwnWidget{}), FArea(new TScrollArea(this)) {
     SetWidget(FArea, &FArea->Host);
     SetBounds(0, 0, 185, 41);
 }

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +30,55 @@
 
 namespace tk {
 
+namespace {
+// Takes out of the event queue, in one pass a kind, what Qt queued for the widgets under Client
+// (not Client itself) as they were made and shown: polish, layout and late-update requests.
+// Qt looks through the whole queue for the events of each widget deleted while some wait, so
+// a page of N windowed children built and freed with no event loop between would pay N times
+// a queue of N. The events of other widgets go back to the queue, unseen: the pass delivers
+// them to a filter that queues them again (a late update becomes the repaint it asks for),
+// and nothing of the host runs.
+class TPostedEventsDrop final : public QObject {
+public:
+    explicit TPostedEventsDrop(QWidget* Client) : FClient(Client) {}
+
+    bool eventFilter(QObject* Receiver, QEvent* Event) override {
+        const QEvent::Type type = Event->type();
+        if (type != FType)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(Receiver);
+        if (widget && widget != FClient && FClient->isAncestorOf(widget))
+            return true;
+        // A late update asks for a repaint of part of the widget, which update() schedules.
+        if (type == QEvent::UpdateLater && widget)
+            widget->update();
+        else
+            QCoreApplication::postEvent(Receiver, new QEvent(type));
+        return true;
+    }
+
+    void Drop(QEvent::Type Type) {
+        FType = Type;
+        QCoreApplication::sendPostedEvents(nullptr, Type);
+    }
+
+private:
+    QWidget* FClient;
+    QEvent::Type FType = QEvent::None;
+};
+
+void DropPostedEventsUnder(QWidget* Client) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    TPostedEventsDrop drop(Client);
+    app->installEventFilter(&drop);
+    for (QEvent::Type type : {QEvent::PolishRequest, QEvent::LayoutRequest, QEvent::UpdateLater})
+        drop.Drop(type);
+    app->removeEventFilter(&drop);
+}
+} // namespace
+
 // ---------------------------------------------------------------- TWinControl
 
 TWinControl::TWinControl(TComponent* AOwner)
@@ -36,6 +86,9 @@ TWinControl::TWinControl(TComponent* AOwner)
     auto* w = new THostWidget(this);
     SetWidget(w, &w->Host);
 }
+
+TWinControl::TWinControl(TComponent* AOwner, TOwnWidget)
+    : TControl(AOwner), FIndex(std::make_unique<TControlIndex>()) {}
 
 TWinControl::~TWinControl() {
     BeginDestroy();
@@ -232,13 +285,8 @@ void TWinControl::FreeChildrenInPlace() {
         bool Value;
         ~TRestore() { Flag = Value; }
     } restore{FFreeingChildren, outer};
-    // Every widget asks to be polished when it is made, by an event that waits in the queue
-    // until the event loop next runs, and Qt looks through the whole queue for the events of
-    // each widget deleted while some wait: a page of N windowed children built and freed in
-    // one go would pay N times a queue of N. The requests are dropped at once; a widget is
-    // polished when it is shown all the same.
-    if (!FTabList.empty())
-        QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+    if (!FTabList.empty() && ClientWidget())
+        DropPostedEventsUnder(ClientWidget());
     while (!FControls.empty())
         delete FControls.back();
 }

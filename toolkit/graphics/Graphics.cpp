@@ -178,9 +178,6 @@ int TFontFace::TextWidth(const std::string& Text) {
     const TWidthCache::TKey key = TWidthCache::KeyOf(Text);
     if (const int* known = FWidths.Find(key))
         return *known;
-    // A hostile page of distinct texts must not grow the cache without bound.
-    if (FWidths.Size() >= 32768)
-        FWidths.Clear();
     const QString text = ToQString(Text);
     long long w = 0;
     for (qsizetype start = 0; start < text.size();) {
@@ -258,11 +255,15 @@ const int* TWidthCache::Find(const TKey& Key) const {
 
 void TWidthCache::Insert(const TKey& Key, int Width) {
     const std::size_t n = Key.Text.size();
-    if (n > MaxTextBytes / 2)
+    const std::size_t textBytes = n > ShortText ? n : 0;
+    if (textBytes > MaxBytes / 2)
         return;
-    if (n > ShortText && FTexts.size() + n > MaxTextBytes)
+    // At most half full, so every probe ends at a free slot soon: the slots grow by doubling.
+    const bool grows = (FCount + 1) * 2 > FSlots.size();
+    const std::size_t slotCount =
+        grows ? std::max<std::size_t>(64, FSlots.size() * 2) : FSlots.size();
+    if (slotCount * sizeof(TEntry) + FTexts.size() + textBytes > MaxBytes)
         Clear();
-    // At most half full, so every probe ends at a free slot soon.
     if ((FCount + 1) * 2 > FSlots.size())
         Grow();
     const std::size_t mask = FSlots.size() - 1;

@@ -39,7 +39,9 @@ QColor ToQColor(TColor Color);
 
 // Widths by text, for one face: open addressing over a table of a power of two, so a lookup
 // hashes the text once and mostly touches one slot. A text of up to eight bytes is kept in its
-// slot; longer ones lie one after another in one buffer.
+// slot; longer ones lie one after another in one buffer. The slots and the buffer together
+// stay within one budget of memory: a page of ever new texts (a hostile one) starts the cache
+// afresh instead of growing it without bound.
 class TWidthCache {
 public:
     struct TKey {
@@ -51,7 +53,8 @@ public:
     static TKey KeyOf(std::string_view Text);
     // The width stored for the key's text, or null.
     const int* Find(const TKey& Key) const;
-    // Texts too long to keep are left out.
+    // Texts too long to keep are left out; one that would pass the budget empties the cache
+    // first.
     void Insert(const TKey& Key, int Width);
     std::size_t Size() const { return FCount; }
     void Clear();
@@ -64,8 +67,8 @@ private:
         int Width = 0;
     };
     static constexpr std::size_t ShortText = 8;
-    // Bytes of text kept at most; the cache starts afresh past it.
-    static constexpr std::size_t MaxTextBytes = std::size_t{1} << 26;
+    // Bytes of slots and texts held at most.
+    static constexpr std::size_t MaxBytes = std::size_t{1} << 21;
     bool Holds(const TEntry& Entry, const TKey& Key) const;
     void Grow();
     std::vector<TEntry> FSlots;

@@ -25,7 +25,7 @@ public:
     THostState Host;
 };
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, TOwnWidget{}) {
     auto* w = new TButtonWidget(this);
     SetWidget(w, &w->Host);
     w->setAutoDefault(false);

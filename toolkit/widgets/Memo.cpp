@@ -13,7 +13,7 @@ public:
     THostState Host;
 };
 
-TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
+TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner, TOwnWidget{}) {
     auto* w = new TMemoWidget(this);
     SetWidget(w, &w->Host);
     // The Tab key moves on to the next control instead of typing a tab.

@@ -55,7 +55,8 @@ protected:
 
 // ---------------------------------------------------------------- TStringGrid
 
-TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner), FArea(new TGridArea(this)) {
+TStringGrid::TStringGrid(TComponent* AOwner)
+    : TWinControl(AOwner, TOwnWidget{}), FArea(new TGridArea(this)) {
     SetWidget(FArea, &FArea->Host);
     FCols.SetDefaultSize(64);
     FRows.SetDefaultSize(24);

@@ -15,14 +15,6 @@ namespace layoutboxtool {
 using namespace tk;
 using layout::TLayoutBox;
 
-TFont DemoFont() {
-    TFont f;
-    f.SetName("System");
-    f.SetHeight(-13);
-    f.SetColor(clWindowText);
-    return f;
-}
-
 namespace {
 
 // The property's write, with its value read; Box may be null to only read the value. Names,

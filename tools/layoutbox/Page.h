@@ -3,6 +3,7 @@
 
 #include "Options.h"
 
+#include "DemoFont.h"
 #include <LayoutBox/Layout.h>
 #include <LayoutBox/LayoutBoxWidget.h>
 
@@ -12,7 +13,7 @@
 namespace layoutboxtool {
 
 // The demo's font: System, height -13, in the window text colour.
-tk::TFont DemoFont();
+using tk::DemoFont;
 
 // Writes one published property of the box through its setter, so its write rule applies.
 // Raises TUsageError for an unknown name or a value that does not read as the property's
