@@ -12,6 +12,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 echo "== build (release with debug info)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+echo "== API reference (doxygen; fails on an undocumented public member of the widget or the box)"
+cmake --build build --target doxygen
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -22,6 +22,11 @@ install(FILES ${PROJECT_BINARY_DIR}/LayoutBoxConfig.cmake
 if(TARGET layoutbox)
     install(TARGETS layoutbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The example icon glyphs, for pages that bring their own ("sound" and "help"; the widget has
+# its own compiled in).
+install(FILES ${PROJECT_SOURCE_DIR}/examples/sound.bmp ${PROJECT_SOURCE_DIR}/examples/sound@2x.bmp
+    ${PROJECT_SOURCE_DIR}/examples/help.bmp ${PROJECT_SOURCE_DIR}/examples/help@2x.bmp
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/LayoutBox/glyphs)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

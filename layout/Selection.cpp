@@ -26,10 +26,19 @@ void TLayoutBox::SelectAll() {
 
 std::string TLayoutBox::SelectedText() {
     TReadingOrder& order = Order();
-    bool anySelected = false;
-    for (int p = 0; p < order.Count() && !anySelected; ++p)
-        if (auto* label = dynamic_cast<TLayoutLabel*>(order.At(p)))
-            anySelected = label->Visible() && label->Selected();
+    // A selection that holds every shown word that may be selected is the whole page: after
+    // Ctrl+A a copy takes what it takes with nothing selected, the shown hidden texts (which
+    // are never selected) and the tables included.
+    bool anySelected = false, allSelected = true;
+    for (int p = 0; p < order.Count(); ++p)
+        if (auto* label = dynamic_cast<TLayoutLabel*>(order.At(p)); label && label->Visible()) {
+            if (label->Selected())
+                anySelected = true;
+            else if (label->SelectEnable())
+                allSelected = false;
+        }
+    if (allSelected)
+        anySelected = false;
     std::string text;
     bool rowStarted = false, first = true;
     int rowTop = 0;

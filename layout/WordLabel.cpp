@@ -71,6 +71,25 @@ void TLayoutLabel::SetSelected(bool Value) {
             handler(this);
 }
 
+void TLayoutLabel::Paint(TCanvas& Canvas) {
+    if (!Transparent() && Color() == FSelColor)
+        if (auto* box = dynamic_cast<TLayoutBox*>(Parent()); box && box->FSelTextColor) {
+            Canvas.FillRect(0, 0, Width(), Height(), Color());
+            TFont font = Font();
+            font.SetColor(*box->FSelTextColor);
+            Canvas.TextOut(0, 0, Caption(), font, ShowAccelChar());
+            return;
+        }
+    TLabel::Paint(Canvas);
+}
+
+void TLayoutBox::SetSelTextColor(std::optional<TColor> Value) {
+    if (Value == FSelTextColor)
+        return;
+    FSelTextColor = Value;
+    Invalidate();
+}
+
 void TLayoutLabel::HandleClick() {
     // The base step, which raises OnClick, is not run.
     if (SelectEnable())

@@ -14,6 +14,7 @@ packages=(
     at-spi2-core dbus dbus-x11 python3-pyatspi xclip
     orca speech-dispatcher speech-dispatcher-audio-plugins libao4 libglib2.0-bin
     liblitehtml-dev libfltk1.3-dev
+    qt6-tools-dev libqt6opengl6-dev doxygen
 )
 if [ "${LAYOUTBOX_WITH_CLANG:-1}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -98,22 +98,37 @@ struct TLayoutStepInfo {
 using TLayoutStepEvent = std::function<void(const TLayoutStepInfo& Info)>;
 using TSelectionChangeEvent = std::function<void(TLayoutLabel* Label)>;
 
+/// The layout box: a scroll box that lays Lines() of markup out as a page of child controls,
+/// a label per word, rules, frames, pictures, icons and tables (see the README's Markup).
 class TLayoutBox : public tk::TScrollBox, public tk::TAccessibleItems {
 public:
+    /// A box owned by AOwner (freed with it); with no owner the box is a widget of its own,
+    /// Handle(), that a Qt layout or parent takes.
     explicit TLayoutBox(tk::TComponent* AOwner);
+    /// Frees the page, the lines and the box's widget.
     ~TLayoutBox() override;
+    /// "TLayoutBox", the name a stored form gives the class.
     const char* ClassName() const override { return "TLayoutBox"; }
 
-    // The source lines; owned by the box for its whole life.
+    /// The source lines; owned by the box for its whole life.
+    ///@{
     tk::TStringList& Lines() { return *FLines; }
     const tk::TStringList& Lines() const { return *FLines; }
+    ///@}
 
-    // Frees every child control and lays Lines out anew.
+    /// Frees every child control and lays Lines out anew.
     void BuildLayout();
-    // Frees every child control, the host's own included, newest first.
+    /// Frees every child control, the host's own included, newest first.
     void ClearLayout();
 
-    // Published properties, in declaration order. Pixels are box client coordinates.
+    /// Published properties, in declaration order, each a getter and a setter; a stored form holds
+    /// them. Pixels are box client coordinates. LeftMargin and TopMargin: where rows start, from
+    /// the left and the top; LineHeight: the row advance; OnWordClick, OnIconClick,
+    /// FullBMPPathPrompt: the events (see TWordClickEvent, TIconClickEvent, TFullBMPPathEvent);
+    /// SelColor and NonSelColor: a word label's background when selected and when not;
+    /// SelectEnable: a press on a word toggles its selection; ClickEnable: a press raises
+    /// OnWordClick.
+    ///@{
     int LeftMargin() const { return FLeftMargin; }
     void SetLeftMargin(int Value); // ignored below 0
     int TopMargin() const { return FTopMargin; }
@@ -131,19 +146,27 @@ public:
     void SetSelectEnable(bool Value); // True also sets ClickEnable
     bool ClickEnable() const { return FClickEnable; }
     void SetClickEnable(bool Value) { FClickEnable = Value; }
-    // With WordWrap, rows break at the client width (beside the vertical scroll bar when the
-    // page needs one), and a new client width lays the page out again through Reflow once the
-    // resize settles. Takes effect at the next BuildLayout or Reflow.
+    ///@}
+    /// With WordWrap, rows break at the client width (beside the vertical scroll bar when the
+    /// page needs one), and a new client width lays the page out again through Reflow once the
+    /// resize settles. Takes effect at the next BuildLayout or Reflow.
+    ///@{
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value) { FWordWrap = Value; }
-    // Takes effect at the next BuildLayout or Reflow.
+    ///@}
+    /// Takes effect at the next BuildLayout or Reflow.
+    ///@{
     TWordBreaks WordBreaks() const { return FWordBreaks; }
     void SetWordBreaks(TWordBreaks Value) { FWordBreaks = Value; }
-    // Takes effect at the next BuildLayout or Reflow.
+    ///@}
+    /// Takes effect at the next BuildLayout or Reflow.
+    ///@{
     TBiDiMode BiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
+    ///@}
 
-    // Declared defaults: a stored form leaves a property out when its value equals these.
+    /// Declared defaults: a stored form leaves a property out when its value equals these.
+    ///@{
     static constexpr int DefaultLeftMargin = 10;
     static constexpr int DefaultTopMargin = 5;
     static constexpr int DefaultLineHeight = 15;
@@ -154,73 +177,90 @@ public:
     static constexpr bool DefaultWordWrap = false;
     static constexpr TWordBreaks DefaultWordBreaks = wbSpaces;
     static constexpr TBiDiMode DefaultBiDiMode = bdLeftToRight;
+    ///@}
 
-    // Lays Lines out again, as BuildLayout does, and gives the reader back the page as it was:
-    // which words are selected, which hidden texts are shown, the keyboard focus mark and the
-    // first item in view, at the same distance from the top of the view. Returns false when the
-    // new page's children are not the old page's (say, Lines changed since): nothing is given
-    // back then, and OnSelectionChange is called with null. Without a page laid out it does
-    // nothing and returns true.
+    /// Lays Lines out again, as BuildLayout does, and gives the reader back the page as it was:
+    /// which words are selected, which hidden texts are shown, the keyboard focus mark and the
+    /// first item in view, at the same distance from the top of the view. Returns false when the
+    /// new page's children are not the old page's (say, Lines changed since): nothing is given
+    /// back then, and OnSelectionChange is called with null. Without a page laid out it does
+    /// nothing and returns true.
     bool Reflow();
 
-    // Not published: called between the pass's steps when assigned.
+    /// Not published: called between the pass's steps when assigned.
     tk::TEventSlot<TLayoutStepEvent> OnLayoutStep;
 
-    // Not published: how many decoded pixels the pictures and icon glyphs of one page may
-    // hold. Each file is decoded once per pass (or per form read) and shared by every picture
-    // and icon that names it; a picture that would take the page past the budget reads as an
-    // unreadable file. Values below 0 are taken as 0, which allows no picture at all.
+    /// Not published: how many decoded pixels the pictures and icon glyphs of one page may
+    /// hold. Each file is decoded once per pass (or per form read) and shared by every picture
+    /// and icon that names it; a picture that would take the page past the budget reads as an
+    /// unreadable file. Values below 0 are taken as 0, which allows no picture at all.
+    ///@{
     long long PixelBudget() const { return FPixelBudget; }
     void SetPixelBudget(long long Value);
-    // 64 megapixels: 256 MiB at four bytes a pixel.
+    ///@}
+    /// 64 megapixels: 256 MiB at four bytes a pixel.
     static constexpr long long DefaultPixelBudget = 64LL * 1024 * 1024;
-    // Not published: under bdAuto, whether a line with no strong character is right to left
-    // (false: left to right). Takes effect at the next BuildLayout or Reflow.
+    /// Not published: under bdAuto, whether a line with no strong character is right to left
+    /// (false: left to right). Takes effect at the next BuildLayout or Reflow.
+    ///@{
     bool NeutralLinesRightToLeft() const { return FNeutralLinesRightToLeft; }
     void SetNeutralLinesRightToLeft(bool Value) { FNeutralLinesRightToLeft = Value; }
-    // Not published: called under wbDictionary for each token to be cut, when assigned.
+    ///@}
+    /// Not published: called under wbDictionary for each token to be cut, when assigned.
     tk::TEventSlot<TWordCutEvent> OnWordCuts;
-    // Not published: called after a word label on this box was selected or deselected, by a
-    // press or by SetSelected, when assigned.
+    /// Not published: called after a word label on this box was selected or deselected, by a
+    /// press or by SetSelected, when assigned.
     tk::TEventSlot<TSelectionChangeEvent> OnSelectionChange;
+    /// Not published: the colour a selected word's text is drawn in, over its SelColor; none
+    /// (the default) draws it in its own colour, as the markup gave it.
+    ///@{
+    std::optional<tk::TColor> SelTextColor() const { return FSelTextColor; }
+    void SetSelTextColor(std::optional<tk::TColor> Value);
+    ///@}
 
-    // Element builders. Each creates its control(s) with the box as owner and parent, places
-    // them once at the given place and returns what a cursor moves by. (The pass builds its
-    // page through private twins of these that place along its rows.)
+    /// Element builders. Each creates its control(s) with the box as owner and parent, places
+    /// them once at the given place and returns what a cursor moves by. (The pass builds its
+    /// page through private twins of these that place along its rows.)
+    ///@{
     int AddWordLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font, int Group);
     void AddRule(int Left, int Right, int Top);
     void AddBoxFrame(int Top, int Bottom);
-    // Returns the rows the picture takes; a missing file's placeholder word takes none, and
-    // its width goes to *PlaceholderWidth (0 for an image), which the pass moves past.
+    ///@}
+    /// Returns the rows the picture takes; a missing file's placeholder word takes none, and
+    /// its width goes to *PlaceholderWidth (0 for an image), which the pass moves past.
+    ///@{
     int AddPicture(const std::string& FileName, int X, int Y, int* PlaceholderWidth = nullptr);
     int AddTable(const tk::TStringList& Rows, int Cols, int Top, const tk::TFont& Font,
                  const std::string& Fixed, tk::TControlCanvas& Canvas);
     int AddSoundIcon(const std::string& FileName, int X, int Y);
     int AddHiddenText(const std::string& Text, int X, int Y, int Group, const tk::TFont& Font);
-    // Shows or hides every word label whose Tag is the group named by GroupText.
+    ///@}
+    /// Shows or hides every word label whose Tag is the group named by GroupText.
     void ToggleHiddenGroup(const std::string& GroupText);
 
-    // Ends the sharing of the glyphs that the form's icons loaded.
+    /// Ends the sharing of the glyphs that the form's icons loaded.
     void Loaded() override;
 
-    // What Ctrl+C copies: the selected words in reading order, one space between the words of
-    // a row and a line break between rows; with no word selected, the whole shown text of the
-    // page (a table's rows as lines, their cells separated by tabs).
+    /// What Ctrl+C copies: the selected words in reading order, one space between the words of
+    /// a row and a line break between rows; with no word selected, the whole shown text of the
+    /// page (a table's rows as lines, their cells separated by tabs).
     std::string SelectedText();
-    // Selects every word that may be selected, as Ctrl+A does, through each label's Selected
-    // rule; OnWordClick is not called.
+    /// Selects every word that may be selected, as Ctrl+A does, through each label's Selected
+    /// rule; OnWordClick is not called.
     void SelectAll();
-    // The item that carries the keyboard focus mark: the one it last stood on while that is
-    // still shown, otherwise the first item in view; null when the box holds none.
+    /// The item that carries the keyboard focus mark: the one it last stood on while that is
+    /// still shown, otherwise the first item in view; null when the box holds none.
     tk::TControl* FocusedItem();
-    // The colours of the focus mark's two rings around Item (the outer one also the focus
-    // frame's): black or white, whichever contrasts more with the page (outer) or with the
-    // item's own fill (inner).
+    /// The colours of the focus mark's two rings around Item (the outer one also the focus
+    /// frame's): black or white, whichever contrasts more with the page (outer) or with the
+    /// item's own fill (inner).
     tk::TColor MarkOutlineColor(bool Inner, const tk::TControl* Item) const;
-    // One notch of the wheel scrolls three rows, at most INT_MAX pixels.
+    /// One notch of the wheel scrolls three rows, at most INT_MAX pixels.
+    ///@{
     int WheelScrollPixels() const override {
         return static_cast<int>(std::min<long long>(3LL * FLineHeight, INT_MAX));
     }
+    ///@}
 
 protected:
     // A child joining, leaving, moving, shown or hidden (Children.cpp): the box keeps its
@@ -335,6 +375,7 @@ private:
     bool FWordWrap = false;
     long long FPixelBudget = DefaultPixelBudget;
     TWordBreaks FWordBreaks = DefaultWordBreaks;
+    std::optional<tk::TColor> FSelTextColor;
     TBiDiMode FBiDiMode = DefaultBiDiMode;
     bool FNeutralLinesRightToLeft = false;
 };
@@ -367,6 +408,8 @@ public:
 
     void HandleClick() override;
     void HandlePress(tk::TMouseButton Button, tk::TShiftState Shift, int X, int Y) override;
+    // A selected word on a box with a SelTextColor is drawn in that colour.
+    void Paint(tk::TCanvas& Canvas) override;
 
     // A page holds a label per word: they come from a pool of blocks rather than one heap
     // allocation each. Any label may still be freed on its own, at any time.

@@ -51,7 +51,8 @@ function(expect_files root)
     foreach(file include/LayoutBox/Layout.h include/LayoutBox/Toolkit.h
             include/LayoutBox/LayoutBoxWidget.h lib/cmake/LayoutBox/LayoutBoxConfig.cmake
             lib/liblayoutbox_layout.a lib/liblayoutbox_qt.a bin/layoutbox
-            share/doc/LayoutBox/LICENSE)
+            share/doc/LayoutBox/LICENSE share/LayoutBox/glyphs/sound.bmp
+            share/LayoutBox/glyphs/help@2x.bmp)
         if(NOT EXISTS ${root}/${file})
             message(FATAL_ERROR "not installed: ${file}")
         endif()
@@ -97,7 +98,8 @@ elseif(ROUTE STREQUAL "deb")
     step("dpkg-deb --contents" dpkg-deb --contents ${deb})
     foreach(entry ./usr/bin/layoutbox ./usr/include/LayoutBox/Layout.h
             ./usr/include/LayoutBox/LayoutBoxWidget.h ./usr/lib/liblayoutbox_toolkit.a
-            ./usr/lib/cmake/LayoutBox/LayoutBoxTargets.cmake ./usr/share/doc/LayoutBox/LICENSE)
+            ./usr/lib/cmake/LayoutBox/LayoutBoxTargets.cmake ./usr/share/doc/LayoutBox/LICENSE
+            ./usr/share/LayoutBox/glyphs/help.bmp)
         string(FIND "${STEP_OUTPUT}" " ${entry}\n" at)
         if(at EQUAL -1)
             message(FATAL_ERROR "the package lacks ${entry}")

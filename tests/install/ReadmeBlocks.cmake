@@ -1,15 +1,17 @@
 # Part of Consume.cmake (ROUTE=readme): every ```cpp block of README.md must be a complete
 # program that compiles and links against the installed package in PREFIX, and every ```cmake
 # block a project that configures, with the first C++ block as its main.cpp and LAYOUTBOX_DIR
-# set to this source tree. The blocks that find the package are built too; those that take the
+# set to this source tree. A C++ block that includes "ui_NAME.h" is built with the README's
+# last ```xml block as NAME.ui, through uic. The blocks that find the package are built too; those that take the
 # source tree in would build the library again, which the add_subdirectory and FetchContent
 # tests do already.
 file(READ ${SOURCE_DIR}/README.md readme)
 set(cpp_blocks)
 set(cmake_blocks)
+set(xml_blocks)
 set(rest "${readme}")
 while(TRUE)
-    string(REGEX MATCH "```(cpp|cmake)\n" fence "${rest}")
+    string(REGEX MATCH "```(cpp|cmake|xml)\n" fence "${rest}")
     if(NOT fence)
         break()
     endif()
@@ -39,12 +41,21 @@ endif()
 set(dir ${WORK_DIR}/readme)
 file(REMOVE_RECURSE ${dir})
 string(CONCAT lists "cmake_minimum_required(VERSION 3.21)\nproject(ReadmeBlocks LANGUAGES CXX)\n"
-       "find_package(LayoutBox REQUIRED)\n")
+       "find_package(LayoutBox REQUIRED)\nset(CMAKE_AUTOUIC ON)\n")
 foreach(n ${cpp_blocks})
     if(NOT cpp_block_${n} MATCHES "int main\\(")
         message(FATAL_ERROR "README.md: C++ block ${n} is no complete program:\n${cpp_block_${n}}")
     endif()
     file(WRITE ${dir}/cpp/block${n}.cpp "${cpp_block_${n}}")
+    if(cpp_block_${n} MATCHES "#include \"ui_([A-Za-z0-9_]+)\\.h\"")
+        list(LENGTH xml_blocks xml_count)
+        if(xml_count EQUAL 0)
+            message(FATAL_ERROR "README.md: C++ block ${n} includes a form, and no ```xml block "
+                                "holds one")
+        endif()
+        list(GET xml_blocks -1 form)
+        file(WRITE ${dir}/cpp/${CMAKE_MATCH_1}.ui "${xml_block_${form}}")
+    endif()
     string(APPEND lists "add_executable(block${n} block${n}.cpp)\n"
                         "target_link_libraries(block${n} PRIVATE LayoutBox::Qt)\n")
 endforeach()

@@ -2,7 +2,7 @@
 """Checks the include layers of the source tree:
 
     textutil <- toolkit (core <- graphics <- controls <- widgets <- streaming) <- layout
-             <- qt <- demo, tools, examples
+             <- qt <- designer, demo, tools, examples
 
 - includes run only downwards through the layers and the toolkit's rooms;
 - include/LayoutBox/ holds the installed API and nothing else: its headers include no Qt header
@@ -109,7 +109,8 @@ def place_of(path):
 def main():
     private = private_headers()
     faults = []
-    folders = ["include", "textutil", "toolkit", "layout", "qt", "demo", "tools", "examples"]
+    folders = ["include", "textutil", "toolkit", "layout", "qt", "designer", "demo", "tools",
+               "examples"]
     files = [p for f in folders for p in sources(f)]
     for path in files:
         layer, room, kind = place_of(path)

@@ -396,8 +396,9 @@ TEST_F(Keyboard, CtrlASelectsWhatMaySelectAndCtrlCCopiesRowsInReadingOrder) {
     EXPECT_TRUE(Label("three")->Selected());
     // A hidden text may not be selected.
     EXPECT_FALSE(Label("secret")->Selected());
+    // Everything selected copies what nothing selected copies: the table too.
     Key(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "one two\nthree");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "one two\nthree\nx\ty");
 }
 
 TEST_F(Keyboard, TheMarkIsDrawnOnItsItemOnceTheKeyboardIsInUse) {

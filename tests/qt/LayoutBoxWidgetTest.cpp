@@ -6,10 +6,13 @@
 #include <LayoutBox/Toolkit.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,10 +22,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable failures: Qt's texts and colours as text.
+void PrintTo(const QString& Text, std::ostream* Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
+void PrintTo(const QColor& Colour, std::ostream* Out) {
+    *Out << Colour.name().toStdString();
+}
 
 namespace {
 
@@ -219,7 +233,7 @@ TEST(LayoutBoxWidget, IconClickedAndPicturesThroughTheDirectory) {
     QSignalSpy spy(w.Page, &LayoutBoxWidget::iconClicked);
     QTest::mouseClick(box.ClientWidget(), Qt::LeftButton, {}, CentreInView(box, *icons[0]));
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy.at(0).at(0).toInt(), layout::Icon_Sound);
+    EXPECT_EQ(spy.at(0).at(0).value<LayoutBoxWidget::IconKind>(), LayoutBoxWidget::SoundIcon);
     EXPECT_EQ(spy.at(0).at(1).toString(), "hello.wav");
 }
 
@@ -440,6 +454,334 @@ TEST(LayoutBoxWidget, SizeHintFollowsThePage) {
     page.setMarkup(QString::fromStdString(longLine) + "\nsecond\nthird\nfourth\nfifth");
     EXPECT_GT(page.sizeHint().width(), empty.width());
     EXPECT_LE(page.sizeHint().width(), 640);
+}
+
+// ---------------------------------------------------------------- as Qt developers expect it
+
+// Every setting is a property: written and read through the meta-object, reaching the box,
+// and set from a style sheet's qproperty-.
+TEST(LayoutBoxWidget, PropertiesThroughTheMetaObjectAndStyleSheets) {
+    LayoutBoxWidget page;
+    page.resize(300, 200);
+    page.show();
+    const TLayoutBox& box = *page.box();
+    struct Case {
+        const char* Name;
+        QVariant Value;
+        std::function<QVariant()> OnTheBox;
+    };
+    const Case cases[] = {
+        {"markup", QString("one two\nthree"), [&] { return QVariant(page.lines().join('\n')); }},
+        {"lines", QStringList{"four", "five"}, [&] { return QVariant(page.lines()); }},
+        {"wordWrap", true, [&] { return QVariant(box.WordWrap()); }},
+        {"wordBreaks", QVariant::fromValue(LayoutBoxWidget::Spaces),
+         [&] { return QVariant::fromValue(LayoutBoxWidget::WordBreaks(box.WordBreaks())); }},
+        {"leftMargin", 23, [&] { return QVariant(box.LeftMargin()); }},
+        {"topMargin", 17, [&] { return QVariant(box.TopMargin()); }},
+        {"lineHeight", 40, [&] { return QVariant(box.LineHeight()); }},
+        {"selectEnable", false, [&] { return QVariant(box.SelectEnable()); }},
+        {"clickEnable", true, [&] { return QVariant(box.ClickEnable()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(page.setProperty(c.Name, c.Value));
+        EXPECT_EQ(page.property(c.Name), c.Value);
+        EXPECT_EQ(c.OnTheBox(), c.Value);
+    }
+    // The page was laid out again with the margins and the row advance.
+    TLayoutLabel* five = WordLabel(box, "five");
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(WordLabel(box, "four")->Left(), 23);
+    EXPECT_EQ(five->Top(), 17 + 40);
+
+    // Read-only: the selection.
+    EXPECT_FALSE(page.property("hasSelection").toBool());
+    EXPECT_FALSE(page.setProperty("hasSelection", true));
+
+    // Settings that change by themselves say so.
+    QSignalSpy lineHeight(&page, &LayoutBoxWidget::lineHeightChanged);
+    QSignalSpy click(&page, &LayoutBoxWidget::clickEnableChanged);
+    page.setProperty("clickEnable", false);
+    page.setProperty("selectEnable", true); // turns clicks on
+    EXPECT_EQ(click.count(), 2);
+    EXPECT_TRUE(page.clickEnable());
+    QFont big = page.font();
+    big.setPixelSize(60);
+    page.setFont(big);
+    ASSERT_EQ(lineHeight.count(), 1);
+    EXPECT_EQ(lineHeight.at(0).at(0).toInt(), page.lineHeight());
+    EXPECT_GT(page.lineHeight(), 40);
+
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* styled = new LayoutBoxWidget;
+    column->addWidget(styled);
+    window.setStyleSheet("layout--LayoutBoxWidget { qproperty-wordWrap: true; "
+                         "qproperty-leftMargin: 31; qproperty-wordBreaks: Spaces; "
+                         "qproperty-markup: \"from the style sheet\"; }");
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(styled->wordWrap());
+    EXPECT_EQ(styled->box()->LeftMargin(), 31);
+    EXPECT_EQ(styled->wordBreaks(), LayoutBoxWidget::Spaces);
+    EXPECT_EQ(styled->lines(), QStringList{"from the style sheet"});
+}
+
+// The rectangle of a child of the box, in the widget's pixels.
+QRect RectInWidget(const LayoutBoxWidget& Page, const tk::TControl& Child) {
+    const TLayoutBox& box = *Page.box();
+    const QPoint topLeft(Child.Left() - box.ScrollOffsetX(), Child.Top() - box.ScrollOffsetY());
+    return QRect(box.ClientWidget()->mapTo(&Page, topLeft), QSize(Child.Width(), Child.Height()));
+}
+
+double Luminance(QColor C) {
+    auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+}
+
+double Contrast(QColor A, QColor B) {
+    const double a = Luminance(A), b = Luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// How often each colour occurs inside Rect of Image.
+std::map<QRgb, int> ColoursIn(const QImage& Image, const QRect& Rect) {
+    std::map<QRgb, int> count;
+    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
+        for (int x = Rect.left(); x <= Rect.right(); ++x)
+            ++count[Image.pixel(x, y) | 0xff000000u];
+    return count;
+}
+
+// The colour of a word's text as drawn: of the colours inside its rectangle, the one that
+// differs most from Background.
+QColor TextColourIn(const QImage& Image, const QRect& Rect, QColor Background) {
+    QColor best = Background;
+    for (const auto& [rgb, n] : ColoursIn(Image, Rect))
+        if (Contrast(QColor(rgb), Background) > Contrast(best, Background))
+            best = QColor(rgb);
+    return best;
+}
+
+// Colours as drawn: text edges blend into the background, the core of a stroke is within a
+// step or two of the colour asked for.
+bool Near(QColor A, QColor B) {
+    return std::abs(A.red() - B.red()) <= 2 && std::abs(A.green() - B.green()) <= 2 &&
+           std::abs(A.blue() - B.blue()) <= 2;
+}
+
+// A palette as dark desktop themes have it.
+QPalette DarkPalette() {
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+// The page, a selected word and a plain one drawn in the palette's colours: the selection's
+// background is Highlight and its text reads on it at 4.5:1 or better, under the default
+// palette and a dark one; a palette set later takes effect on the page already shown.
+TEST(LayoutBoxWidget, SelectionAndPageColoursFromThePalette) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark palette" : "default palette");
+        LayoutBoxWidget page;
+        page.resize(300, 120);
+        page.show();
+        page.setMarkup("plain selected");
+        TLayoutBox& box = *page.box();
+        WordLabel(box, "selected")->SetSelected(true);
+        if (dark)
+            page.setPalette(DarkPalette());
+        const QPalette& palette = page.palette();
+        const QImage image = page.grab().toImage();
+        const QRect selected = RectInWidget(page, *WordLabel(box, "selected"));
+        const QRect plain = RectInWidget(page, *WordLabel(box, "plain"));
+        const QColor highlight = palette.color(QPalette::Highlight);
+        const QColor window = palette.color(QPalette::Window);
+
+        EXPECT_EQ(QColor(image.pixel(selected.topLeft())), highlight);
+        EXPECT_EQ(QColor(image.pixel(plain.topLeft())), window);
+        EXPECT_EQ(QColor(image.pixel(plain.right() + 2, plain.bottom() + 8)), window);
+        const QColor selectedText = TextColourIn(image, selected, highlight);
+        EXPECT_GE(Contrast(selectedText, highlight), 4.5) << selectedText.name().toStdString();
+        EXPECT_TRUE(Near(TextColourIn(image, plain, window), palette.color(QPalette::WindowText)));
+    }
+}
+
+// A style sheet's colours are the page's: background, text, selection and its text.
+TEST(LayoutBoxWidget, StyleSheetColoursReachThePage) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* page = new LayoutBoxWidget;
+    column->addWidget(page);
+    window.resize(300, 120);
+    window.show();
+    page->setMarkup("plain selected");
+    WordLabel(*page->box(), "selected")->SetSelected(true);
+    window.setStyleSheet("layout--LayoutBoxWidget { color: #800000; background-color: #fffff0; "
+                         "selection-color: #000080; selection-background-color: #00ff00; }");
+    QApplication::processEvents();
+    const QImage image = page->grab().toImage();
+    const QRect selected = RectInWidget(*page, *WordLabel(*page->box(), "selected"));
+    const QRect plain = RectInWidget(*page, *WordLabel(*page->box(), "plain"));
+    EXPECT_EQ(QColor(image.pixel(selected.topLeft())), QColor("#00ff00"));
+    EXPECT_TRUE(Near(TextColourIn(image, selected, QColor("#00ff00")), QColor("#000080")));
+    EXPECT_EQ(QColor(image.pixel(plain.topLeft())), QColor("#fffff0"));
+    EXPECT_TRUE(Near(TextColourIn(image, plain, QColor("#fffff0")), QColor("#800000")));
+    // The box's own rules stay for hosts that use it directly.
+    EXPECT_EQ(TLayoutBox(nullptr).SelColor(), TLayoutBox::DefaultSelColor);
+}
+
+// A page with every kind of item: words, a shown hidden text, a table.
+const char* const EveryItem = "Some words on a row {hidden=shown_text}\n"
+                              "{STARTTABLE=2|nofixed}\n"
+                              "a|b\n"
+                              "c|d\n"
+                              "{STOPTABLE} and more words below";
+
+TEST(LayoutBoxWidget, SelectAllAndCtrlAEachChangeTheSelectionOnce) {
+    Window w;
+    w.Page->setMarkup(EveryItem);
+    TLayoutBox& box = *w.Page->box();
+    TLayoutLabel* hidden = WordLabel(box, "shown text");
+    ASSERT_NE(hidden, nullptr);
+    box.ToggleHiddenGroup(std::to_string(hidden->Tag()));
+    ASSERT_TRUE(hidden->Visible());
+    const QString everything = w.Page->selectedText();
+    ASSERT_TRUE(everything.contains("shown text") && everything.contains("a\tb"))
+        << everything.toStdString();
+    QSignalSpy spy(w.Page, &LayoutBoxWidget::selectionChanged);
+
+    w.Page->selectAll();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(w.Page->hasSelection());
+    EXPECT_EQ(w.Page->selectedText(), everything) << "everything selected copies everything";
+    w.Page->selectAll();
+    EXPECT_EQ(spy.count(), 1) << "nothing changed";
+    w.Page->clearSelection();
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_FALSE(w.Page->hasSelection());
+    w.Page->clearSelection();
+    EXPECT_EQ(spy.count(), 2) << "nothing changed";
+
+    // The keys, as a reader presses them.
+    QWidget* keys = box.Handle();
+    keys->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+    const QString copiedWithNothingSelected = QApplication::clipboard()->text();
+    EXPECT_EQ(copiedWithNothingSelected, everything);
+    QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_TRUE(WordLabel(box, "below")->Selected());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), copiedWithNothingSelected);
+
+    // Part of the page selected copies that part alone.
+    w.Page->clearSelection();
+    WordLabel(box, "words")->SetSelected(true);
+    WordLabel(box, "row")->SetSelected(true);
+    EXPECT_EQ(w.Page->selectedText(), "words row");
+}
+
+// While wrapping, a layout gives the page the height its rows need at the width it gets: in a
+// narrow and in a wide window the last row shows whole and no vertical bar appears.
+TEST(LayoutBoxWidget, HeightForWidthInAColumn) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* page = new LayoutBoxWidget;
+    column->addWidget(page);
+    column->addStretch(1);
+    QString paragraph;
+    for (int i = 0; i < 40; ++i)
+        paragraph += QStringLiteral("word%1 ").arg(i);
+    page->setWordWrap(true);
+    page->setMarkup(paragraph + "\n{drawline}\nthe last row");
+    EXPECT_TRUE(page->hasHeightForWidth());
+    TLayoutBox& box = *page->box();
+    int narrowHeight = 0;
+    for (const int width : {260, 700}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 1000);
+        window.show();
+        // The page is laid out at its new width once the resize settles.
+        const auto settled = [&] {
+            TLayoutLabel* last = WordLabel(box, "row");
+            return last && page->height() == page->heightForWidth(page->width()) &&
+                   box.Width() == page->width() && box.Height() == page->height() &&
+                   last->Top() + last->Height() <= box.ClientHeightOf() &&
+                   !box.VertScrollBar().IsScrollBarVisible();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(settled, 5000))
+            << "page " << page->height() << ", wanted " << page->heightForWidth(page->width())
+            << ", client " << box.ClientHeightOf() << ", bottom "
+            << WordLabel(box, "row")->Top() + WordLabel(box, "row")->Height();
+        if (width == 260)
+            narrowHeight = page->height();
+        else
+            EXPECT_LT(page->height(), narrowHeight);
+    }
+    page->setWordWrap(false);
+    EXPECT_FALSE(page->hasHeightForWidth());
+}
+
+// Icons draw the widget's own glyphs where the page's glyph files are not found, and the
+// files' glyphs where they are.
+TEST(LayoutBoxWidget, IconGlyphsWithAndWithoutFiles) {
+    // Colours that only the one or the other glyph holds.
+    const QColor ownSound(30, 110, 200), ownHelp(30, 100, 190);
+    const QColor fileSound(255, 255, 0), fileHelp(0, 0, 128);
+    for (const bool files : {false, true}) {
+        SCOPED_TRACE(files ? "glyph files" : "no glyph files");
+        LayoutBoxWidget page;
+        page.resize(300, 100);
+        page.show();
+        QTemporaryDir empty;
+        ASSERT_TRUE(empty.isValid());
+        page.setPictureDirectory(files ? QString(LAYOUTBOX_EXAMPLES_DIR) : empty.path());
+        page.setMarkup("{sound=a.wav} play {hidden=more} help");
+        auto icons = ChildrenOf<layout::TLayoutIcon>(*page.box());
+        ASSERT_EQ(icons.size(), 2u);
+        const QImage image = page.grab().toImage();
+        for (auto* icon : icons) {
+            const bool sound = icon->Kind() == layout::Icon_Sound;
+            SCOPED_TRACE(sound ? "sound" : "help");
+            EXPECT_FALSE(icon->Glyph().Empty());
+            const auto colours = ColoursIn(image, RectInWidget(page, *icon));
+            const QColor own = sound ? ownSound : ownHelp, file = sound ? fileSound : fileHelp;
+            EXPECT_EQ(colours.count(own.rgb()) > 0, !files);
+            EXPECT_EQ(colours.count(file.rgb()) > 0, files);
+        }
+    }
+}
+
+// Signals cross threads: the icon's kind is a registered type.
+TEST(LayoutBoxWidget, IconClickedThroughAQueuedConnection) {
+    Window w;
+    w.Page->setMarkup("{sound=ring.wav} ring");
+    TLayoutBox& box = *w.Page->box();
+    std::vector<std::pair<LayoutBoxWidget::IconKind, QString>> got;
+    QObject receiver;
+    QObject::connect(
+        w.Page, &LayoutBoxWidget::iconClicked, &receiver,
+        [&](LayoutBoxWidget::IconKind kind, const QString& file) { got.emplace_back(kind, file); },
+        Qt::QueuedConnection);
+    auto icons = ChildrenOf<layout::TLayoutIcon>(box);
+    ASSERT_EQ(icons.size(), 1u);
+    QTest::mouseClick(box.ClientWidget(), Qt::LeftButton, {}, CentreInView(box, *icons[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got.empty(); }, 5000));
+    EXPECT_EQ(got[0].first, LayoutBoxWidget::SoundIcon);
+    EXPECT_EQ(got[0].second, "ring.wav");
+    EXPECT_TRUE(QMetaType::fromType<LayoutBoxWidget::IconKind>().isRegistered());
 }
 
 // ---------------------------------------------------------------- the Handle() route

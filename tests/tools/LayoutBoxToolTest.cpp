@@ -446,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unknown property", {"dump", "IN", "--set", "Margin=3"}, 2, "'Margin'"},
         ErrorCase{"bad colour", {"dump", "IN", "--set", "SelColor=pink"}, 2, "SelColor"},
         ErrorCase{"bad integer", {"dump", "IN", "--set", "LeftMargin=1x"}, 2, "LeftMargin"},
-        ErrorCase{"no input", {"dump"}, 2, "INPUT"}, ErrorCase{"no command", {}, 2, "no command"},
+        ErrorCase{"no input", {"dump"}, 2, "INPUT"},
+        ErrorCase{"no command", {}, 2, "no command: give render, dump, convert or view"},
         ErrorCase{"unknown command", {"paint", "IN"}, 2, "'paint'"},
         ErrorCase{"output for dump", {"dump", "IN", "-o", "x.png"}, 2, "'-o'"},
         // The input file holds "a": no form at all.

@@ -32,7 +32,9 @@ const char HelpText[] =
     "           on disk; the last good page stays while FILE cannot be read. Prints\n"
     "           one JSON line per new page (\"event\":\"page\"), per unreadable FILE\n"
     "           (\"unreadable\") and per press on a word (\"word\": word, button,\n"
-    "           shift, ctrl, alt, x, y) or a sound icon (\"icon\": kind, fileName)\n"
+    "           shift, ctrl, alt, x, y) or a sound icon (\"icon\": kind, fileName);\n"
+    "           x and y are where the press was, in pixels from the top-left corner\n"
+    "           of the page as the window shows it (scrolled, not the page's own)\n"
     "\n"
     "For render and dump, INPUT is a text file, one markup line per line of text; for\n"
     "convert it is a stored form. \"-\" reads standard input.\n"
@@ -166,7 +168,7 @@ TToolOptions ParseOptions(const std::vector<std::string>& Args) {
         }
     }
     if (positional.empty())
-        throw TUsageError("no command: give render, dump or convert (see --help)");
+        throw TUsageError("no command: give render, dump, convert or view (see --help)");
     if (positional[0] == "render")
         o.Command = TCommand::Render;
     else if (positional[0] == "dump")

@@ -74,10 +74,11 @@ public:
                                {"y", Pos.y()}});
                 });
         connect(FPage, &layout::LayoutBoxWidget::iconClicked,
-                [](int Kind, const QString& FileName) {
-                    PrintJson({{"event", "icon"},
-                               {"kind", Kind == layout::Icon_Sound ? "sound" : "hidden"},
-                               {"fileName", FileName}});
+                [](layout::LayoutBoxWidget::IconKind Kind, const QString& FileName) {
+                    PrintJson(
+                        {{"event", "icon"},
+                         {"kind", Kind == layout::LayoutBoxWidget::SoundIcon ? "sound" : "hidden"},
+                         {"fileName", FileName}});
                 });
 
         // Editors often write a new file and rename it over the old one: the folder's watch

@@ -1,0 +1,22 @@
+# cmake -DWARNINGS=<doxygen's warning log> -P DoxygenWarnings.cmake
+# Fails on any warning about the widget or the box: a public member without documentation, or
+# documentation doxygen cannot read. Prints the others.
+file(STRINGS ${WARNINGS} lines)
+set(fatal "")
+set(other 0)
+foreach(line IN LISTS lines)
+    if(NOT line MATCHES "warning:")
+        continue()
+    endif()
+    if(line MATCHES "LayoutBoxWidget|TLayoutBox([^A-Za-z]|$)")
+        string(APPEND fatal "${line}\n")
+    else()
+        math(EXPR other "${other} + 1")
+    endif()
+endforeach()
+if(other GREATER 0)
+    message(STATUS "doxygen: ${other} warning(s) about other headers, in ${WARNINGS}")
+endif()
+if(fatal)
+    message(FATAL_ERROR "doxygen: the widget and the box must be documented in full:\n${fatal}")
+endif()
