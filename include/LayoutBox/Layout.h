@@ -263,24 +263,31 @@ public:
     ///@}
 
 protected:
-    // A child joining, leaving, moving, shown or hidden (Children.cpp): the box keeps its
-    // hidden-text groups, reading order and picture names up to date and tells screen readers.
+    /// A child joining, leaving, moving, shown or hidden (Children.cpp): the box keeps its
+    /// hidden-text groups, reading order and picture names up to date and tells screen readers.
+    ///@{
     void ChildInserted(tk::TControl* Child) override;
     void ChildRemoved(tk::TControl* Child) override;
     void ChildrenRemoved(std::span<tk::TControl* const> Children) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
     void ChildBoundsChanged(tk::TControl* Child, const tk::TRect* Old) override;
     void ChildVisibleChanged(tk::TControl* Child) override;
-    // Keyboard and focus mark (Keyboard.cpp): a press moves the mark, which is drawn over the
-    // page once the keyboard is in use.
+    ///@}
+    /// Keyboard and focus mark (Keyboard.cpp): a press moves the mark, which is drawn over the
+    /// page once the keyboard is in use.
+    ///@{
     void ChildPressing(tk::TControl* Child) override;
     void PaintOverlay(tk::TCanvas& Canvas, const tk::TRect& ContentRect) override;
     bool KeyDown(int Key, tk::TShiftState Shift) override;
     void FocusChanged(bool Focused, bool ByKeyboard) override;
-    // Word wrap (Reflow.cpp): a new client size lays the page out again once it settles.
+    ///@}
+    /// Word wrap (Reflow.cpp): a new client size lays the page out again once it settles.
+    ///@{
     void ClientResized() override;
     void ClientSizeSettled() override;
-    // Screen readers (Accessibility.cpp): the shown items in reading order.
+    ///@}
+    /// Screen readers (Accessibility.cpp): the shown items in reading order.
+    ///@{
     int AccessibleCount() override;
     tk::TControl* AccessibleItemAt(int Index) override;
     int AccessibleIndexOf(tk::TControl* Item) override;
@@ -293,6 +300,7 @@ protected:
     tk::TControl* AccessibleItemAtOffset(int Offset) override;
     void AccessibleFocusItem(tk::TControl* Item) override;
     bool AccessibleFocusedCell(tk::TControl* Grid, int& Row, int& Col) override;
+    ///@}
 
 private:
     // The component's own classes reach the box's bookkeeping.

@@ -98,7 +98,9 @@ public:
     /// layoutDirection. Switching it lays the page out again.
     enum BiDiMode { LeftToRight = bdLeftToRight, RightToLeft = bdRightToLeft, Auto = bdAuto };
     Q_ENUM(BiDiMode)
+    /// Sets the direction of the lines (see BiDiMode).
     void setBiDiMode(BiDiMode mode);
+    /// The direction of the lines (see BiDiMode).
     BiDiMode biDiMode() const;
 
     /// The kind of icon that iconClicked reports (the box's TLayoutIconType).
