@@ -19,8 +19,10 @@ namespace tk {
 // the whole queue, and a page of many such controls freed at once would pay that for each.
 template <typename T>
 void PostOncePerBatch(QObject* Context, T* Control, bool T::*Pending, void (T::*Run)()) {
+    if (Control->*Pending || !Context)
+        return;
     QObject* const runner = QCoreApplication::instance();
-    if (Control->*Pending || !Context || !runner)
+    if (!runner)
         return;
     Control->*Pending = true;
     TComponentRef<T> self(Control);
