@@ -31,10 +31,7 @@ class Accessibility : public LayoutFixture {
 protected:
     void SetUp() override {
         LayoutFixture::SetUp();
-        Box->FullBMPPathPrompt = [](TObject*, std::string& Name) {
-            if (Name == "sound" || Name == "help")
-                Name = ExampleFile(Name + ".bmp");
-        };
+        FindExampleGlyphs();
         Box->OnWordClick = [this](TObject*, TMouseButton, TShiftState, int, int,
                                   const std::string& Word) { Words.push_back(Word); };
     }

@@ -24,10 +24,7 @@ class BiDi : public LayoutFixture {
 protected:
     void SetUp() override {
         LayoutFixture::SetUp();
-        Box->FullBMPPathPrompt = [](TObject*, std::string& Name) {
-            if (Name == "sound" || Name == "help")
-                Name = ExampleFile(Name + ".bmp");
-        };
+        FindExampleGlyphs();
     }
 
     // The items of the page (words and icons), in the order they were made: the line's order.

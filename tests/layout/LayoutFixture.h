@@ -56,6 +56,14 @@ protected:
     }
     void TearDown() override { Box.reset(); }
 
+    // The page's icons find their glyphs ("sound", "help") among the examples.
+    void FindExampleGlyphs() {
+        Box->FullBMPPathPrompt = [](TObject*, std::string& Name) {
+            if (Name == "sound" || Name == "help")
+                Name = ExampleFile(Name + ".bmp");
+        };
+    }
+
     void Build(const std::vector<std::string>& Lines) {
         Box->Lines().Clear();
         for (const auto& l : Lines)
