@@ -4,7 +4,9 @@
 
 #include "DemoFont.h"
 #include "Document.h"
+#include "Modes.h"
 #include "Peers.h"
+#include "Subjects.h"
 
 #include <LayoutBox/Layout.h>
 #include <LayoutBox/Toolkit.h>
@@ -26,204 +28,77 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 
-using tk::DemoFont;
+using bench::LatinPage;
 
 namespace {
 
-QFont DemoQFont() {
-    QFont f("System");
-    f.setPixelSize(13);
-    return f;
-}
+// What a benchmark counts as its items.
+enum class TItems { None, Words, Labels };
 
-const std::vector<std::string>& Page(int Words) {
-    static std::map<int, std::vector<std::string>> pages;
-    auto& p = pages[Words];
-    if (p.empty())
-        p = bench::MakeDocument({Words, 12, true, true});
-    return p;
-}
-
-// The word labels of the page the box holds.
-double LabelCount(const layout::TLayoutBox& Box) {
-    int labels = 0;
-    for (int i = 0; i < Box.ControlCount(); ++i)
-        labels += dynamic_cast<const layout::TLayoutLabel*>(Box.Controls(i)) != nullptr;
-    return labels;
-}
-
-// Lays Lines out again and again in the demo's box, set to the given word breaks and
-// direction; the items are the page's word labels.
-void BuildPage(benchmark::State& State, const std::vector<std::string>& Lines,
-               layout::TWordBreaks Breaks, layout::TBiDiMode Mode) {
-    layout::TLayoutBox box(nullptr);
-    box.SetFont(DemoFont());
-    box.SetBounds(0, 0, 369, 129);
-    box.SetWordBreaks(Breaks);
-    box.SetBiDiMode(Mode);
-    for (const auto& l : Lines)
-        box.Lines().Add(l);
+// Runs the subject of the benchmark's name (without "BM_") and argument; Labels: the items are
+// the page's word labels, and the count is shown beside the time.
+void RunSubject(benchmark::State& State, const char* Kind, TItems Items) {
+    std::string why;
+    auto subject = bench::MakeSubject(Kind + ("/" + std::to_string(State.range(0))), why);
+    if (!subject) {
+        State.SkipWithError(why.c_str());
+        return;
+    }
     for (auto _ : State)
-        box.BuildLayout(); // frees the previous page first
-    State.counters["labels"] = LabelCount(box);
-    State.SetItemsProcessed(State.iterations() * static_cast<long long>(LabelCount(box)));
+        subject->Call();
+    if (Items == TItems::Words)
+        State.SetItemsProcessed(State.iterations() * State.range(0));
+    if (Items == TItems::Labels) {
+        State.counters["labels"] = subject->Labels();
+        State.SetItemsProcessed(State.iterations() * static_cast<long long>(subject->Labels()));
+    }
 }
 
+// BuildLayout of the Latin page in the demo's box; each frees the previous page first.
 void BM_BuildLayout(benchmark::State& State) {
-    BuildPage(State, Page(static_cast<int>(State.range(0))), layout::wbSpaces,
-              layout::bdLeftToRight);
+    RunSubject(State, "BuildLayout", TItems::Labels);
 }
 
-// The opening of Lu Xun's "A Madman's Diary" (1918, public domain), a paragraph a line, as a
-// reader's page of modern Chinese has it: no spaces, the dictionary finds the words.
-const char* const Diary[] = {
-    "今天晚上，很好的月光。",
-    "我不见他，已是三十多年；今天见了，精神分外爽快。才知道以前的三十多年，全是发昏；然而须十分小"
-    "心。不然，那赵家的狗，何以看我两眼呢？",
-    "我怕得有理。",
-    "今天全没月光，我知道不妙。早上小心出门，赵贵翁的眼色便怪：似乎怕我，似乎想害我。还有七八个人"
-    "，交头接耳的议论我，又怕我看见。一路上的人，都是如此。其中最凶的一个人，张着嘴，对我笑了一笑"
-    "；我便从头直冷到脚跟，晓得他们布置，都已妥当了。",
-    "我可不怕，仍旧走我的路。前面一伙小孩子，也在那里议论我；眼色也同赵贵翁一样，脸色也都铁青。我"
-    "想我同小孩子有什么仇，他也这样。忍不住大声说，“你告诉我！”他们可就跑了。",
-};
-
-// The passage again and again, with a style tag now and then, until the dictionary cuts at
-// least Words labels out of it.
-const std::vector<std::string>& ChinesePage(int Words) {
-    static std::map<int, std::vector<std::string>> pages;
-    auto& p = pages[Words];
-    if (!p.empty())
-        return p;
-    layout::TLayoutBox box(nullptr);
-    box.SetFont(DemoFont());
-    box.SetWordBreaks(layout::wbDictionary);
-    for (const char* line : Diary)
-        box.Lines().Add(line);
-    box.BuildLayout();
-    const int perPassage = static_cast<int>(LabelCount(box));
-    for (int n = 0, i = 0; n < Words; n += perPassage, ++i)
-        for (const char* line : Diary)
-            p.push_back(i % 4 == 1 ? std::string("{fontstyle=b}") + line + "{fontstyle=n}" : line);
-    return p;
-}
-
-// The same on a page of Chinese, where every line is cut into its words.
+// The same on a page of Chinese, where every line is cut into its words by the dictionary.
 void BM_BuildLayoutChinese(benchmark::State& State) {
-    BuildPage(State, ChinesePage(static_cast<int>(State.range(0))), layout::wbDictionary,
-              layout::bdLeftToRight);
+    RunSubject(State, "BuildLayoutChinese", TItems::Labels);
 }
 
 // The Latin page under bdAuto: no line holds a right-to-left character, so none runs the
 // bidirectional algorithm.
 void BM_BuildLayoutBiDiAuto(benchmark::State& State) {
-    BuildPage(State, Page(static_cast<int>(State.range(0))), layout::wbSpaces, layout::bdAuto);
-}
-
-// The opening of Imru' al-Qais's ode (sixth century) and two lines of al-Mutanabbi (tenth
-// century), both public domain: a page of Arabic, a verse a line.
-const char* const Verses[] = {
-    "قفا نبك من ذكرى حبيب ومنزل بسقط اللوى بين الدخول فحومل",
-    "فتوضح فالمقراة لم يعف رسمها لما نسجتها من جنوب وشمأل",
-    "ترى بعر الآرام في عرصاتها وقيعانها كأنه حب فلفل",
-    "كأني غداة البين يوم تحملوا لدى سمرات الحي ناقف حنظل",
-    "وقوفا بها صحبي علي مطيهم يقولون لا تهلك أسى وتجمل",
-    "وإن شفائي عبرة مهراقة فهل عند رسم دارس من معول",
-    "الخيل والليل والبيداء تعرفني والسيف والرمح والقرطاس والقلم",
-    "أنا الذي نظر الأعمى إلى أدبي وأسمعت كلماتي من به صمم",
-};
-
-// The verses again and again, with a style tag now and then as on the Latin page, until the
-// page holds Words words.
-const std::vector<std::string>& ArabicPage(int Words) {
-    static std::map<int, std::vector<std::string>> pages;
-    auto& p = pages[Words];
-    if (!p.empty())
-        return p;
-    int n = 0;
-    for (int i = 0; n < Words; ++i) {
-        const std::string verse = Verses[i % std::size(Verses)];
-        n += static_cast<int>(std::count(verse.begin(), verse.end(), ' ')) + 1;
-        p.push_back(i % 4 == 1 ? "{fontstyle=b}" + verse + "{fontstyle=n}" : verse);
-    }
-    return p;
+    RunSubject(State, "BuildLayoutBiDiAuto", TItems::Labels);
 }
 
 // A page of Arabic under bdAuto: every line runs the algorithm and its rows stand right to
 // left. Items are words, as on the Latin page.
 void BM_BuildLayoutArabic(benchmark::State& State) {
-    BuildPage(State, ArabicPage(static_cast<int>(State.range(0))), layout::wbSpaces,
-              layout::bdAuto);
+    RunSubject(State, "BuildLayoutArabic", TItems::Labels);
 }
 
-// The same page wrapped, laid out again at a new width by Reflow: widths take turns, so every
-// iteration is one reflow at a width the page was not laid out at.
+// The page wrapped, laid out again at a new width by Reflow each time.
 void BM_Reflow(benchmark::State& State) {
-    const auto& lines = Page(static_cast<int>(State.range(0)));
-    layout::TLayoutBox box(nullptr);
-    box.SetFont(DemoFont());
-    box.SetBounds(0, 0, 369, 129);
-    box.SetWordWrap(true);
-    for (const auto& l : lines)
-        box.Lines().Add(l);
-    box.BuildLayout();
-    int turn = 0;
-    for (auto _ : State) {
-        box.SetBounds(0, 0, ++turn % 2 ? 329 : 369, 129);
-        benchmark::DoNotOptimize(box.Reflow());
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
+    RunSubject(State, "Reflow", TItems::Words);
 }
 
-// A page of empty tables (each one a windowed child) built and freed: freeing them must stay
-// linear in their number.
+// A page of empty tables (each one a windowed child) built and freed.
 void BM_TablesBuiltAndFreed(benchmark::State& State) {
-    layout::TLayoutBox box(nullptr);
-    box.SetFont(DemoFont());
-    box.SetBounds(0, 0, 369, 129);
-    box.Handle()->show();
-    for (int i = 0; i < State.range(0); ++i) {
-        box.Lines().Add("{STARTTABLE=1}");
-        box.Lines().Add("{STOPTABLE}");
-    }
-    for (auto _ : State) {
-        box.BuildLayout();
-        box.ClearLayout();
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
+    RunSubject(State, "TablesBuiltAndFreed", TItems::Words);
 }
 
-// The same on a box that is on screen, as a host has it.
+// BuildLayout on a box that is on screen, as a host has it, with the repaint that follows.
 void BM_BuildLayoutShown(benchmark::State& State) {
-    const auto& lines = Page(static_cast<int>(State.range(0)));
-    layout::TLayoutBox box(nullptr);
-    box.SetFont(DemoFont());
-    box.SetBounds(0, 0, 369, 129);
-    box.Handle()->show();
-    for (const auto& l : lines)
-        box.Lines().Add(l);
-    for (auto _ : State) {
-        box.BuildLayout();
-        QApplication::processEvents(); // the repaint that follows
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
+    RunSubject(State, "BuildLayoutShown", TItems::Words);
 }
 
 void BM_QTextDocument(benchmark::State& State) {
-    const std::string html = bench::MakeHtml(Page(static_cast<int>(State.range(0))));
-    const QString text = QString::fromStdString(html);
-    for (auto _ : State) {
-        QTextDocument doc;
-        doc.setDefaultFont(DemoQFont());
-        doc.setHtml(text);
-        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
+    RunSubject(State, "QTextDocument", TItems::Words);
 }
 
 // The page as one Qt label per word, placed the way the layout places words.
@@ -246,9 +121,9 @@ void AddQLabels(QWidget& Page, const std::vector<std::string>& Lines, const QFon
 }
 
 void BM_QLabelPerWord(benchmark::State& State) {
-    const auto& lines = Page(static_cast<int>(State.range(0)));
+    const auto& lines = LatinPage(static_cast<int>(State.range(0)));
     QWidget page;
-    const QFont font = DemoQFont();
+    const QFont font = bench::DemoQFont();
     for (auto _ : State) {
         qDeleteAll(page.findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
         AddQLabels(page, lines, font);
@@ -256,159 +131,55 @@ void BM_QLabelPerWord(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
-// Bytes held by the heap now.
-double HeapBytes() {
-    return static_cast<double>(mallinfo2().uordblks);
-}
-
 // Memory of a laid-out page: what the heap holds after the pass minus before it.
 void BM_MemoryLayoutBox(benchmark::State& State) {
-    const auto& lines = Page(static_cast<int>(State.range(0)));
-    double bytes = 0;
-    for (auto _ : State) {
-        auto box = std::make_unique<layout::TLayoutBox>(nullptr);
-        box->SetFont(DemoFont());
-        for (const auto& l : lines)
-            box->Lines().Add(l);
-        box->BuildLayout(); // warms the caches that outlive a page
-        box->ClearLayout();
-        const double before = HeapBytes();
-        box->BuildLayout();
-        bytes = HeapBytes() - before;
-    }
-    State.counters["bytes_per_word"] = bytes / double(State.range(0));
+    double bytesPerWord = 0;
+    for (auto _ : State)
+        bytesPerWord = bench::PageBytesPerWord(static_cast<int>(State.range(0)));
+    State.counters["bytes_per_word"] = bytesPerWord;
 }
 
 void BM_MemoryQLabelPerWord(benchmark::State& State) {
-    const auto& lines = Page(static_cast<int>(State.range(0)));
-    const QFont font = DemoQFont();
+    const auto& lines = LatinPage(static_cast<int>(State.range(0)));
+    const QFont font = bench::DemoQFont();
     double bytes = 0;
     for (auto _ : State) {
         QWidget page;
-        const double before = HeapBytes();
+        const double before = bench::HeapBytes();
         AddQLabels(page, lines, font);
-        bytes = HeapBytes() - before;
+        bytes = bench::HeapBytes() - before;
     }
     State.counters["bytes_per_word"] = bytes / double(State.range(0));
 }
 
-// A shown box holding a page, for painting, scrolling and pressing.
-struct TShownPage {
-    explicit TShownPage(int Words) : Box(nullptr) {
-        Box.SetFont(DemoFont());
-        Box.SetBounds(0, 0, 369, 129);
-        for (const auto& l : Page(Words))
-            Box.Lines().Add(l);
-        Box.BuildLayout();
-        Box.Handle()->show();
-        Box.UpdateScrollRange();
-        QApplication::processEvents();
-    }
-    layout::TLayoutBox Box;
-};
-
 // Repainting what is visible, in the middle of the page.
 void BM_Repaint(benchmark::State& State) {
-    TShownPage page(static_cast<int>(State.range(0)));
-    // The pages begin with the same lines: both views show the same words, so what differs
-    // is only the size of the page around them.
-    page.Box.ScrollTo(0, 300);
-    for (auto _ : State)
-        page.Box.ClientWidget()->repaint();
+    RunSubject(State, "Repaint", TItems::None);
 }
 
 // Scrolling down by one page and painting what comes into view.
 void BM_ScrollPage(benchmark::State& State) {
-    TShownPage page(static_cast<int>(State.range(0)));
-    // Over the top of the page, which is the same in every page (see BM_Repaint).
-    const int step = page.Box.ClientHeight();
-    int y = 0;
-    for (auto _ : State) {
-        y = y + step < 600 ? y + step : 0;
-        page.Box.VertScrollBar().SetPosition(y);
-        page.Box.ClientWidget()->repaint();
-    }
+    RunSubject(State, "ScrollPage", TItems::None);
 }
 
 // A left press and release on a word in view: the hit test and the selection toggle.
 void BM_PressWord(benchmark::State& State) {
-    TShownPage page(static_cast<int>(State.range(0)));
-    page.Box.ScrollTo(0, 300);
-    tk::TControl* word = page.Box.ControlAtPos(20, page.Box.ScrollOffsetY() + 30);
-    if (!word) {
-        State.SkipWithError("no word in view");
-        return;
-    }
-    const QPointF at(word->Left() + 1 - page.Box.ScrollOffsetX(),
-                     word->Top() + 1 - page.Box.ScrollOffsetY());
-    for (auto _ : State) {
-        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(page.Box.ClientWidget(), &press);
-        QApplication::sendEvent(page.Box.ClientWidget(), &release);
-    }
+    RunSubject(State, "PressWord", TItems::None);
 }
 
 // Showing a hidden text walks the box's children once.
 void BM_ToggleHiddenGroup(benchmark::State& State) {
-    layout::TLayoutBox box(nullptr);
-    box.SetFont(DemoFont());
-    box.SetBounds(0, 0, 369, 129);
-    box.Lines().Add("{hidden=the_hidden_text}");
-    for (const auto& l : Page(static_cast<int>(State.range(0))))
-        box.Lines().Add(l);
-    box.BuildLayout();
-    for (auto _ : State)
-        box.ToggleHiddenGroup("1");
+    RunSubject(State, "ToggleHiddenGroup", TItems::None);
 }
 
-// The page the screen-reader benchmarks read, laid out in a box of the demo's size.
-void BuildScreenReaderPage(layout::TLayoutBox& Box, int Words) {
-    Box.SetFont(DemoFont());
-    Box.SetBounds(0, 0, 369, 129);
-    for (const auto& l : Page(Words))
-        Box.Lines().Add(l);
-    Box.BuildLayout();
-}
-
-// A screen reader asking the box's document for child i, and for the index of a child: a
-// thousand spread-out children, asked round and round once their objects exist.
+// A screen reader asking the box's document for child i, and for the index of a child.
 void BM_AccessibleChild(benchmark::State& State) {
-    layout::TLayoutBox box(nullptr);
-    BuildScreenReaderPage(box, static_cast<int>(State.range(0)));
-    QAccessibleInterface* doc = QAccessible::queryAccessibleInterface(box.Handle());
-    const int count = doc->childCount();
-    std::vector<int> asked;
-    for (int k = 0; k < 1000; ++k)
-        asked.push_back(static_cast<int>((k * 7919LL) % count));
-    for (int i : asked)
-        doc->child(i);
-    std::size_t k = 0;
-    for (auto _ : State) {
-        QAccessibleInterface* child = doc->child(asked[k]);
-        benchmark::DoNotOptimize(doc->indexOfChild(child));
-        k = (k + 1) % asked.size();
-    }
+    RunSubject(State, "AccessibleChild", TItems::None);
 }
 
-// A screen reader's text commands: the item at an offset of the document's text, and that
-// item's place in it, both ways round a thousand spread-out offsets, once the text is made.
+// A screen reader's text commands: the item at an offset and that item's place in the text.
 void BM_AccessibleOffset(benchmark::State& State) {
-    layout::TLayoutBox box(nullptr);
-    BuildScreenReaderPage(box, static_cast<int>(State.range(0)));
-    tk::TAccessibleItems& items = box;
-    const int length = static_cast<int>(items.AccessibleText().size());
-    std::vector<int> asked;
-    for (int k = 0; k < 1000; ++k)
-        asked.push_back(static_cast<int>((k * 7919LL) % length));
-    std::size_t k = 0;
-    for (auto _ : State) {
-        tk::TControl* item = items.AccessibleItemAtOffset(asked[k]);
-        benchmark::DoNotOptimize(items.AccessibleTextRange(item));
-        k = (k + 1) % asked.size();
-    }
+    RunSubject(State, "AccessibleOffset", TItems::None);
 }
 
 BENCHMARK(BM_AccessibleChild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -435,7 +206,7 @@ BENCHMARK(BM_QLabelPerWord)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 
 // The peers, from the same HTML as BM_QTextDocument.
 void RegisterPeers() {
-    const bench::THtmlPage html = [](int Words) { return bench::MakeHtml(Page(Words)); };
+    const bench::THtmlPage html = [](int Words) { return bench::HtmlPage(Words); };
     for (auto* peer : {bench::RegisterLitehtml(html), bench::RegisterFlHelpView(html)})
         if (peer)
             peer->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -585,11 +356,37 @@ void PrintRatios(const std::map<std::string, double>& S) {
                 "-1 and 0 where the anchor was not run)\n");
 }
 
-} // namespace
+// The value of a flag "--Name=value" or "--Name" among the arguments, which takes it out of
+// them; Fallback where it has no value, null where it is not there.
+const char* TakeFlag(int& Argc, char** Argv, const char* Name, const char* Fallback) {
+    const std::string flag = std::string("--") + Name;
+    for (int i = 1; i < Argc; ++i) {
+        const std::string arg = Argv[i];
+        if (arg != flag && arg.rfind(flag + "=", 0) != 0)
+            continue;
+        const char* value = arg == flag ? Fallback : Argv[i] + flag.size() + 1;
+        std::copy(Argv + i + 1, Argv + Argc, Argv + i);
+        --Argc;
+        return value;
+    }
+    return nullptr;
+}
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tk::Application().Initialize(argc, argv);
+// The benchmark's own run; or, given one of the flags of Modes.h, that measurement instead.
+int Run(int argc, char** argv) {
+    if (const char* name = TakeFlag(argc, argv, "count", "")) {
+        const char* warm = TakeFlag(argc, argv, "warm", "3");
+        return bench::CountSubject(name, std::atoi(warm ? warm : "3"));
+    }
+    if (const char* only = TakeFlag(argc, argv, "instructions", "")) {
+        const char* jobs = TakeFlag(argc, argv, "jobs", "2");
+        return bench::RunInstructions(std::filesystem::read_symlink("/proc/self/exe").string(),
+                                      std::atoi(jobs ? jobs : "2"), only);
+    }
+    if (const char* pairs = TakeFlag(argc, argv, "pairs", "15")) {
+        const char* words = TakeFlag(argc, argv, "max-words", "0");
+        return bench::RunPairs(std::max(1, std::atoi(pairs)), std::atoi(words ? words : "0"));
+    }
     RegisterSlow(argc, argv);
     RegisterPeers();
     benchmark::Initialize(&argc, argv);
@@ -598,6 +395,15 @@ int main(int argc, char** argv) {
     PrintRatios(reporter.Seconds());
     PrintTargets(reporter);
     benchmark::Shutdown();
-    tk::Application().Finalize();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    tk::Application().Initialize(argc, argv);
+    const int status = Run(argc, argv);
+    tk::Application().Finalize();
+    return status;
 }

@@ -166,27 +166,47 @@ private:
     std::unordered_map<std::string, litehtml::uint_ptr> Handles;
 };
 
-void BM_Litehtml(benchmark::State& State, const THtmlPage& Page) {
-    const std::string html = Page(static_cast<int>(State.range(0)));
+// The context of the master style sheet, made once.
+litehtml::context& Context() {
     static litehtml::context context = [] {
         litehtml::context c;
         c.load_master_stylesheet(MasterStyleSheet);
         return c;
     }();
-    TQtContainer container;
-    int height = 0;
-    for (auto _ : State) {
+    return context;
+}
+
+// A viewer's container with a page: each call parses the page and renders it.
+class TLitehtmlPage final : public TSubject {
+public:
+    explicit TLitehtmlPage(std::string Html) : Html(std::move(Html)) {}
+
+    void Call() override {
         litehtml::document::ptr doc =
-            litehtml::document::createFromString(html.c_str(), &container, &context);
+            litehtml::document::createFromString(Html.c_str(), &Container, &Context());
         doc->render(PeerPageWidth);
-        height = doc->height();
-        benchmark::DoNotOptimize(height);
+        Height = doc->height();
+        benchmark::DoNotOptimize(Height);
     }
-    // A page that measured no text or has no height was not laid out: no figure for it.
-    if (container.WidthsMeasured == 0 || height <= 0)
+
+    // A page that measured no text or has no height was not laid out.
+    bool LaidOut() const { return Container.WidthsMeasured > 0 && Height > 0; }
+    int PageHeight() const { return Height; }
+
+private:
+    std::string Html;
+    TQtContainer Container;
+    int Height = 0;
+};
+
+void BM_Litehtml(benchmark::State& State, const THtmlPage& Page) {
+    TLitehtmlPage page(Page(static_cast<int>(State.range(0))));
+    for (auto _ : State)
+        page.Call();
+    if (!page.LaidOut())
         State.SkipWithError("litehtml laid out nothing");
     State.SetItemsProcessed(State.iterations() * State.range(0));
-    State.counters["page_height_px"] = height;
+    State.counters["page_height_px"] = page.PageHeight();
 }
 
 } // namespace
@@ -194,6 +214,10 @@ void BM_Litehtml(benchmark::State& State, const THtmlPage& Page) {
 benchmark::internal::Benchmark* RegisterLitehtml(const THtmlPage& Page) {
     return benchmark::RegisterBenchmark(
         "BM_Litehtml", [Page](benchmark::State& State) { BM_Litehtml(State, Page); });
+}
+
+std::unique_ptr<TSubject> MakeLitehtml(const std::string& Html, std::string&) {
+    return std::make_unique<TLitehtmlPage>(Html);
 }
 
 } // namespace bench
