@@ -30,11 +30,12 @@ namespace bench {
 
 namespace {
 
-// Warm instructions per call of a full-viewport repaint and of a one-page scroll with its
-// paint, on the 100,000-word page, counted by this program at commit b4db954 (the code the
-// speed work starts from): the targets are half of these.
-constexpr double RepaintBaseline = 0;
-constexpr double ScrollPageBaseline = 0;
+// Warm instructions per call of a full-viewport repaint (Repaint/100000) and of a one-page
+// scroll with its paint (ScrollPage/100000), counted by this program at commit b4db954, the
+// code the speed work of this round starts from: the mean of two runs, which differed by 0.14%
+// and 0.31%. The targets are half of these.
+constexpr double RepaintBaseline = 3694143;
+constexpr double ScrollPageBaseline = 4430777;
 
 // What is counted, and how many warm calls after the first. The slow anchors get fewer, the
 // cheap calls more, so that the whole run stays within about a quarter of an hour.
@@ -65,8 +66,8 @@ constexpr TCounted Counted[] = {
     {"BuildLayoutArabic/100000", 3},
     {"Reflow/100000", 4},
     {"TablesBuiltAndFreed/4000", 1}, // each call costs more than the one before
-    {"PressWord/1000", 20},
-    {"PressWord/100000", 20},
+    {"PressWord/1000", 200},
+    {"PressWord/100000", 200},
     {"ToggleHiddenGroup/100000", 20},
     {"AccessibleChild/100000", 100},
     {"AccessibleOffset/100000", 100},

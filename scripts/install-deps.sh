@@ -13,7 +13,7 @@ packages=(
     qt6-base-private-dev
     at-spi2-core dbus dbus-x11 python3-pyatspi xclip
     orca speech-dispatcher speech-dispatcher-audio-plugins libao4 libglib2.0-bin
-    liblitehtml-dev libfltk1.3-dev
+    liblitehtml-dev libfltk1.3-dev valgrind
     qt6-tools-dev libqt6opengl6-dev doxygen
 )
 if [ "${LAYOUTBOX_WITH_CLANG:-1}" = 1 ]; then
