@@ -30,6 +30,11 @@ namespace bench {
 
 namespace {
 
+// The warm calls counted of a repaint and of a scroll. A scroll's count per call depends on how
+// many are counted (the scrolls after the first few cost less): the baselines below hold for
+// this number only.
+constexpr int PaintWarmCalls = 5;
+
 // Warm instructions per call of a full-viewport repaint (Repaint/100000) and of a one-page
 // scroll with its paint (ScrollPage/100000), counted by this program at commit b4db954, the
 // code the speed work of this round starts from: the mean of two runs, which differed by 0.14%
@@ -56,11 +61,11 @@ constexpr TCounted Counted[] = {
     {"BuildLayoutShown/100000", 3},
     {"FlHelpViewShown/100000", 3},
     {"BuildLayoutChinese/100000", 3},
-    {"Repaint/100000", 5},
-    {"ScrollPage/100000", 5},
+    {"Repaint/100000", PaintWarmCalls},
+    {"ScrollPage/100000", PaintWarmCalls},
     // The rest of the benchmark's figures, for comparing one run with another.
-    {"Repaint/1000", 5},
-    {"ScrollPage/1000", 5},
+    {"Repaint/1000", PaintWarmCalls},
+    {"ScrollPage/1000", PaintWarmCalls},
     {"BuildLayoutShown/1000", 3},
     {"BuildLayoutBiDiAuto/100000", 3},
     {"BuildLayoutArabic/100000", 3},
