@@ -1,8 +1,8 @@
 // BuildLayout against what a user would pick instead, on the same page of ordinary text:
 // one rich-text document laid out by Qt, one Qt label per word, and the peers of Peers.h. The
-// table after the run gives each anchor's time beside the layout box's and the ratio.
+// table after the run gives each anchor's time beside the layout box's and the ratio. Its flags
+// for the interleaved pairs and the instruction counts are in Modes.h.
 
-#include "DemoFont.h"
 #include "Document.h"
 #include "Modes.h"
 #include "Peers.h"
@@ -11,17 +11,10 @@
 #include <LayoutBox/Layout.h>
 #include <LayoutBox/Toolkit.h>
 
-#include <QAbstractTextDocumentLayout>
-#include <QAccessible>
-#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QRegularExpression>
-#include <QTextDocument>
 #include <QWidget>
-
-#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -29,9 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <string>
 
 using bench::LatinPage;
