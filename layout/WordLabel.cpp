@@ -126,10 +126,16 @@ TLayoutBox::PrepareLabel(const std::string& Word, int Left, int Top, const TFont
     // it once, where it ends up; the result is the same as setting it up on the box.
     WithCaption(Word,
                 [&](const std::string& Caption) { label->Prepare(Font, Caption, Left, Top); });
-    label->SetColor(FNonSelColor);
-    label->SetTransparent(true);
+    label->PresetLook(FNonSelColor, true);
     label->SetTag(Group);
     return label;
+}
+
+void TLayoutBox::AdoptWord(TLayoutLabel* Label) {
+    AppendWindowless(Label);
+    WindowlessChildAdded(Label->BoundsRect());
+    if (FState->FOrder) [[unlikely]] // ChildrenChanged, in line
+        DropOrder();
 }
 
 int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const TFont& Font,
@@ -151,7 +157,7 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
         if (x != Row.X || y != Row.Top)
             label->PresetBounds(Row.X, Row.Top, label->Width(), label->Height());
     }
-    label->SetParent(this);
+    AdoptWord(label);
     return label->Width();
 }
 
@@ -164,7 +170,7 @@ int TLayoutBox::AddRightToLeftWord(const std::string& Word, TRowContext& Row, co
                       ? Advance(Row.MirrorWidth, -static_cast<long long>(Row.X) - label->Width())
                       : Row.X;
     label->PresetBounds(x, Row.Top, label->Width(), label->Height());
-    label->SetParent(this);
+    AdoptWord(label);
     return label->Width();
 }
 

@@ -90,7 +90,7 @@ class TFont {
 public:
     static constexpr int ScreenPixelsPerInch = 96;
 
-    TFont();
+    TFont() : FData(Defaults()) { ++FData->Refs; }
     TFont(const TFont& Other) noexcept : FData(Other.FData) { ++FData->Refs; }
     TFont& operator=(const TFont& Other) noexcept {
         ++Other.FData->Refs;
@@ -146,6 +146,11 @@ private:
         mutable int Refs = 1;
     };
     TData& Mutable();
+    // The defaults' record, which holds a reference of its own and is never freed.
+    static const TData* Defaults() {
+        static const TData* const defaults = new TData;
+        return defaults;
+    }
     void Release() noexcept {
         if (--FData->Refs == 0)
             delete FData;

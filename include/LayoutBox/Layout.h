@@ -265,12 +265,14 @@ public:
 protected:
     /// A child joining, leaving, moving, shown or hidden (Children.cpp): the box keeps its
     /// hidden-text groups, reading order and picture names up to date and tells screen readers.
+    /// The page's words join by a path of their own that does the work of ChildInserted and
+    /// ChildBoundsChanged, which are final for that reason.
     ///@{
-    void ChildInserted(tk::TControl* Child) override;
+    void ChildInserted(tk::TControl* Child) final;
     void ChildRemoved(tk::TControl* Child) override;
     void ChildrenRemoved(std::span<tk::TControl* const> Children) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
-    void ChildBoundsChanged(tk::TControl* Child, const tk::TRect* Old) override;
+    void ChildBoundsChanged(tk::TControl* Child, const tk::TRect* Old) final;
     void ChildVisibleChanged(tk::TControl* Child) override;
     ///@}
     /// Keyboard and focus mark (Keyboard.cpp): a press moves the mark, which is drawn over the
@@ -335,6 +337,9 @@ private:
     // the box: every label of a page is made this way, whole before it joins.
     TLayoutLabel* PrepareLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font,
                                int Group);
+    // Makes a label of group 0 from PrepareLabel the newest child: what SetParent does, with
+    // the work of the box's ChildInserted and ChildBoundsChanged, in one path.
+    void AdoptWord(TLayoutLabel* Label);
     // Group bookkeeping (Children.cpp).
     void LeaveGroup(tk::TControl* Child, int Group);
     bool GroupShown(const std::string& GroupText) const;

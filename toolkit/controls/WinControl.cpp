@@ -133,12 +133,16 @@ int TWinControl::ClientHeightOf() const {
     return ClientWidget() ? ClientWidget()->height() : 0;
 }
 
-void TWinControl::InsertControl(TControl* Control) {
+inline void TWinControl::LinkControl(TControl* Control) {
     Control->FParent = this;
     if (FNextZOrder == std::numeric_limits<std::uint32_t>::max())
         RenumberZOrder();
     Control->FZOrder = FNextZOrder++;
     FControls.push_back(Control);
+}
+
+void TWinControl::InsertControl(TControl* Control) {
+    LinkControl(Control);
     if (Control->IsWindowed()) {
         auto* w = static_cast<TWinControl*>(Control);
         if (w->FWidget && ClientWidget()) {
@@ -165,6 +169,15 @@ void TWinControl::InsertControl(TControl* Control) {
     }
     ChildInserted(Control);
     ChildBoundsChanged(Control, nullptr);
+}
+
+void TWinControl::AppendWindowless(TControl* Control) {
+    LinkControl(Control);
+    FIndex->Add(Control);
+    if (FPaintHeld > 0)
+        FPaintPending = true;
+    else
+        InvalidateRect(Control->BoundsRect());
 }
 
 void TWinControl::RemoveControl(TControl* Control) {

@@ -165,20 +165,20 @@ TFontFace::TFontFace(const QFont& Font)
     FCharWidths.fill(-1);
 }
 
-int TFontFace::TextWidth(const std::string& Text) {
+int TFontFace::MeasureText(std::string_view Text) {
     if (Text.empty())
         return 0;
     if (Text.size() == 1 && static_cast<unsigned char>(Text[0]) < FCharWidths.size()) {
         int& w = FCharWidths[static_cast<unsigned char>(Text[0])];
         // Measured as drawn: a control character is shown, and so measured, as the box glyph.
         if (w < 0)
-            w = ClampCoord(FMetrics.horizontalAdvance(ToQString(Text)));
+            w = ClampCoord(FMetrics.horizontalAdvance(ToQString(std::string(Text))));
         return w;
     }
     const TWidthCache::TKey key = TWidthCache::KeyOf(Text);
     if (const int* known = FWidths.Find(key))
         return *known;
-    const QString text = ToQString(Text);
+    const QString text = ToQString(std::string(Text));
     long long w = 0;
     for (qsizetype start = 0; start < text.size();) {
         qsizetype length = std::min(FPieceLength, text.size() - start);
@@ -193,64 +193,32 @@ int TFontFace::TextWidth(const std::string& Text) {
     return width;
 }
 
-TWidthCache::TKey TWidthCache::KeyOf(std::string_view Text) {
-    // Eight bytes at a time, each mixed in by a multiplication; the tail as one more word read
-    // by loads of fixed size, so that a short word costs no call. With the length known, the
-    // tail word of a text of up to eight bytes holds every byte of it.
-    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+TWidthCache::TKey TWidthCache::LongKeyOf(std::string_view Text) {
+    // Eight bytes at a time, each mixed in by a multiplication; the tail as the last eight
+    // bytes, overlapping the ones before.
     const char* p = Text.data();
     const std::size_t n = Text.size();
-    std::uint64_t h = n * k;
-    std::uint64_t tail = 0;
+    std::uint64_t h = n * Mix;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * k;
+        h = (h ^ w) * Mix;
         h ^= h >> 29;
     }
-    if (n > 8 && i < n) {
-        std::memcpy(&tail, p + n - 8, 8); // the last eight, overlapping the ones before
-    } else if (n >= 4 && n < 8) {
-        std::uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        tail = a | std::uint64_t{b} << 32;
-    } else if (n > 0 && n < 4) {
-        tail = static_cast<unsigned char>(p[0]) |
-               std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-               std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+    if (i < n) {
+        std::uint64_t tail;
+        std::memcpy(&tail, p + n - 8, 8);
+        h = (h ^ tail) * Mix;
     }
-    if (i < n)
-        h = (h ^ tail) * k;
     h ^= h >> 32;
-    h *= k;
+    h *= Mix;
     h ^= h >> 29;
-    std::uint64_t head = tail;
-    if (n == 8)
-        std::memcpy(&head, p, 8);
-    return {Text, head, h ? h : 1};
+    return {Text, 0, h ? h : 1};
 }
 
-bool TWidthCache::Holds(const TEntry& Entry, const TKey& Key) const {
-    if (Entry.Hash != Key.Hash || Entry.Length != Key.Text.size())
-        return false;
-    if (Key.Text.size() <= ShortText)
-        return Entry.Head == Key.Head;
+bool TWidthCache::SameLongText(const TEntry& Entry, const TKey& Key) const {
     return std::memcmp(FTexts.data() + Entry.Head, Key.Text.data(), Key.Text.size()) == 0;
-}
-
-const int* TWidthCache::Find(const TKey& Key) const {
-    if (FSlots.empty())
-        return nullptr;
-    const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = Key.Hash & mask;; i = (i + 1) & mask) {
-        const TEntry& e = FSlots[i];
-        if (e.Hash == 0)
-            return nullptr;
-        if (Holds(e, Key))
-            return &e.Width;
-    }
 }
 
 void TWidthCache::Insert(const TKey& Key, int Width) {
@@ -346,13 +314,6 @@ std::shared_ptr<TFontFace> LookUpFace(const std::string& Name, int Height, TFont
 } // namespace
 
 // ---------------------------------------------------------------- TFont
-
-TFont::TFont() {
-    // The defaults' record holds a reference of its own and is never freed.
-    static const TData* const defaults = new TData;
-    FData = defaults;
-    ++FData->Refs;
-}
 
 TFont::TData& TFont::Mutable() {
     auto* copy = new TData(*FData);
