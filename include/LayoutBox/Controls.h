@@ -321,6 +321,8 @@ private:
     std::vector<TControl*> FControls;   // children, bottom first
     std::vector<TWinControl*> FTabList; // windowed children, in tab order
     std::unique_ptr<TControlIndex> FIndex;
+    // The glyphs of the children's texts, made on the first paint, dropped with the children.
+    std::unique_ptr<TGlyphRunCache> FGlyphRuns;
     std::uint32_t FNextZOrder = 1;
     // The place in the parent's tab list asked for before the control had a parent, or -1.
     int FTabOrder = -1;

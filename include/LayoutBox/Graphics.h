@@ -260,9 +260,13 @@ private:
 };
 
 // A drawing surface while a control paints: a painter with the toolkit's colours and fonts.
+class TGlyphRunCache;
+
 class TCanvas {
 public:
-    explicit TCanvas(TPainter& Painter) : FPainter(Painter) {}
+    // With GlyphRuns, each text is shaped once and drawn from there afterwards.
+    explicit TCanvas(TPainter& Painter, TGlyphRunCache* GlyphRuns = nullptr)
+        : FPainter(Painter), FGlyphRuns(GlyphRuns) {}
     TPainter& Painter() { return FPainter; }
     void FillRect(int Left, int Top, int Right, int Bottom, TColor Color);
     void Line(int X1, int Y1, int X2, int Y2, TColor Color);
@@ -275,6 +279,7 @@ public:
 
 private:
     TPainter& FPainter;
+    TGlyphRunCache* FGlyphRuns;
 };
 
 class TControl;

@@ -260,6 +260,7 @@ private:
 } // namespace
 
 void TWinControl::FreeControls() {
+    FGlyphRuns.reset();
     const TAddressSet windowed(FTabList);
     std::vector<TControl*> gone;
     gone.swap(FControls);
@@ -447,7 +448,9 @@ void TWinControl::WidgetPaint(TPainter& Painter, const QRect& Exposed) {
     try {
         const int ox = ScrollOffsetX(), oy = ScrollOffsetY();
         Painter.translate(-ox, -oy);
-        TCanvas canvas(Painter);
+        if (!FGlyphRuns)
+            FGlyphRuns = std::make_unique<TGlyphRunCache>();
+        TCanvas canvas(Painter, FGlyphRuns.get());
         PaintContent(canvas, {Exposed.left() + ox, Exposed.top() + oy, Exposed.right() + 1 + ox,
                               Exposed.bottom() + 1 + oy});
     } catch (...) {

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStringDecoder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -158,9 +159,16 @@ std::string StripAccelChars(const std::string& Caption) {
 
 // ---------------------------------------------------------------- faces
 
+namespace {
+std::uint64_t NextFaceSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+} // namespace
+
 TFontFace::TFontFace(const QFont& Font)
-    : FFont(Font), FMetrics(Font), FLineHeight(std::max(0, FMetrics.height())),
-      FAscentF(QFontMetricsF(Font).ascent()),
+    : FSerial(NextFaceSerial()), FFont(Font), FMetrics(Font),
+      FLineHeight(std::max(0, FMetrics.height())), FAscentF(QFontMetricsF(Font).ascent()),
       FPieceLength(std::max(1, (1 << 24) / std::max(1, FMetrics.maxWidth()))) {
     FCharWidths.fill(-1);
 }
@@ -563,21 +571,62 @@ void TCanvas::Line(int X1, int Y1, int X2, int Y2, TColor Color) {
     FPainter.drawLine(X1, Y1, X2, Y2);
 }
 
+const QList<QGlyphRun>& TGlyphRunCache::Runs(const TFontFace& Face, const std::string& Text) {
+    const std::uint64_t serial = Face.Serial();
+    FKey.assign(reinterpret_cast<const char*>(&serial), sizeof serial);
+    FKey.append(Text);
+    if (auto it = FRuns.find(FKey); it != FRuns.end())
+        return it->second;
+    if (FRuns.size() >= MaxTexts)
+        FRuns.clear();
+    // Laid out as the painter lays out a text drawn at a point: one line, never wrapped.
+    QTextLayout layout(ToQString(Text), Face.Font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    // Keeps the glyphs that laying out the line shapes, for glyphRuns to take.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    // From the line's top to its baseline.
+    const qreal ascent = line.ascent();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> places = run.positions();
+        for (QPointF& p : places)
+            p.ry() -= ascent;
+        run.setPositions(places);
+    }
+    return FRuns.emplace(FKey, std::move(runs)).first->second;
+}
+
 void TCanvas::TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel) {
     TFontFace& face = Font.Face();
-    FPainter.setFont(face.Font());
     FPainter.setPen(ToQColor(Font.Color()));
-    const QString text = ToQString(Text);
     // The text is drawn inside its line, 2^20 pixels wide. Where the painter's clip already
     // lies inside that line (a label painting itself) and no "&" is to be shown as a mnemonic,
     // the text goes straight onto its baseline, without the text layout that the mnemonic and
     // the line's own clip take: the same pixels for a fraction of the work.
     const QRect line(X, Y, 1 << 20, face.LineHeight());
-    if ((!ShowAccel || !text.contains(QLatin1Char('&'))) && FPainter.hasClipping() &&
+    if ((!ShowAccel || Text.find('&') == std::string::npos) && FPainter.hasClipping() &&
         line.contains(FPainter.clipBoundingRect().toAlignedRect())) {
-        FPainter.drawText(QPointF(X, Y + face.AscentF()), text);
+        const QPointF baseline(X, Y + face.AscentF());
+        // With a cache, the glyphs shaped before; underlines and strike-outs are left to the
+        // painter, which draws them along the text's own width.
+        if (FGlyphRuns && !Font.Style().Contains(fsUnderline) &&
+            !Font.Style().Contains(fsStrikeOut)) {
+            for (const QGlyphRun& run : FGlyphRuns->Runs(face, Text))
+                FPainter.drawGlyphRun(baseline, run);
+            return;
+        }
+        FPainter.setFont(face.Font());
+        FPainter.drawText(baseline, ToQString(Text));
         return;
     }
+    FPainter.setFont(face.Font());
+    const QString text = ToQString(Text);
     const int flags =
         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | (ShowAccel ? Qt::TextShowMnemonic : 0);
     // Without the mnemonic flag Qt draws "&" as it stands.

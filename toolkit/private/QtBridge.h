@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tk {
@@ -138,10 +140,13 @@ public:
     int Ascent() const { return FMetrics.ascent(); }
     // Where the baseline lies below the top of a line, to the fraction of a pixel.
     qreal AscentF() const { return FAscentF; }
+    // Tells this face from every other one made in the program, a freed one included.
+    std::uint64_t Serial() const { return FSerial; }
 
 private:
     // TextWidth for what the cache does not hold in line: measures and keeps the width.
     int MeasureText(std::string_view Text);
+    std::uint64_t FSerial;
     QFont FFont;
     QFontMetrics FMetrics;
     int FLineHeight;
@@ -152,6 +157,24 @@ private:
     TWidthCache FWidths;
     // Widths of one-byte texts (a space between words, most of all), -1 until measured.
     std::array<int, 128> FCharWidths;
+};
+
+// The glyphs of the texts a control draws, each text shaped once per face: a repaint or a scroll
+// draws its words from here without shaping them again. The runs hold their places relative to
+// the start of the text's baseline. Past its budget the cache starts afresh, and its control
+// drops it with its children.
+class TGlyphRunCache {
+public:
+    // The runs that draw Text (as QText) in Face.
+    const QList<QGlyphRun>& Runs(const TFontFace& Face, const std::string& Text);
+    std::size_t Size() const { return FRuns.size(); }
+
+private:
+    // Texts kept at most; a page in view draws a few hundred.
+    static constexpr std::size_t MaxTexts = 4096;
+    // The face's serial, then the text.
+    std::string FKey;
+    std::unordered_map<std::string, QList<QGlyphRun>> FRuns;
 };
 
 } // namespace tk
