@@ -302,6 +302,14 @@ TEST_F(Accessibility, TheDocumentsTextIsThePageInReadingOrder) {
     EXPECT_EQ(text->textAtOffset(8, QAccessible::CharBoundary, &s, &e), QString::fromUtf8("𝄞"));
     EXPECT_EQ(e - s, 2);
     EXPECT_EQ(text->textAtOffset(all.size(), QAccessible::LineBoundary, &s, &e), "end");
+    // The text carries no attributes: one run over all of it, from any offset. (A reader
+    // that walks the runs to split a line by language reads each line to its last character,
+    // with one call for the page.)
+    for (int o : {0, 5, static_cast<int>(all.size()) - 1}) {
+        s = e = -2;
+        EXPECT_EQ(text->attributes(o, &s, &e), "");
+        EXPECT_EQ(std::pair(s, e), std::pair(0, static_cast<int>(all.size()))) << o;
+    }
 
     // The caret is at the mark, and moving it moves the mark.
     QApplication::setActiveWindow(Box->Handle());
