@@ -7,8 +7,8 @@ the box, a word without a role word after it, "selected" after Space, and the hi
 it shows, and Orca's flat review reading the page's words.
 
 With --words N it measures instead of testing: a page of N words, flat review entered on the
-first word, and the time from the key to the first line Orca reads (a figure for a person to
-read, not a check); then Orca's say-all from that word, and what it read.
+first word, and the time from the key to the first thing flat review reads (a figure for a
+person to read, not a check); then Orca's say-all from that word, and what it read.
 
 Waits are for conditions (the window mapped, speech quiet), never fixed sleeps. Only one Orca
 can run for a user: the test holds a lock for its run and stops only the Orca it started. HOME,
@@ -229,7 +229,7 @@ def inner(args):
 
 
 def measure(entry, keys, spoken, speech_log, env):
-    """Prints how long Orca's flat review takes to read its first line on the page, and what
+    """Prints how long Orca's flat review takes to read the first thing on the page, and what
     Orca's say-all reads from the focused word."""
     if "w0" not in entry:
         raise Failure("on entry Orca said %r" % entry)
@@ -238,11 +238,11 @@ def measure(entry, keys, spoken, speech_log, env):
     subprocess.run(["xdotool", "key", "--clearmodifiers", "KP_Subtract"], env=env, check=True,
                    timeout=30)
 
-    def first_line():
+    def first_word():
         said = spoken()[before:]
         return "w0" in said and said
-    said = wait_for("flat review's first line", first_line, deadline=300.0)
-    print("flat review: first line after %.2f s: %r" % (time.monotonic() - start, said))
+    said = wait_for("flat review's first word", first_word, deadline=300.0)
+    print("flat review: first word after %.2f s: %r" % (time.monotonic() - start, said))
     keys("KP_Subtract")
     said = keys("KP_Add", deadline=120.0)
     print("say-all read: %r" % said[-300:])
