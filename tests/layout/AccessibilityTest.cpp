@@ -349,6 +349,44 @@ TEST_F(Accessibility, ItemsOutOfViewAreNotShowing) {
     EXPECT_FALSE(doc->child(199)->state().offscreen);
 }
 
+// Tools that probe the screen (a reader's mouse review; flat review, which asks where the
+// document's text lies) find the word at a point, with the page scrolled or not.
+TEST_F(Accessibility, APointOnScreenLeadsToTheWordThere) {
+    std::vector<std::string> lines(200, "word");
+    lines[0] = "alpha beta";
+    lines[150] = "far away";
+    Build(lines);
+    Box->UpdateScrollRange();
+    QAccessibleInterface* doc = Document();
+    QAccessibleTextInterface* text = doc->textInterface();
+    ASSERT_NE(text, nullptr);
+    tk::TAccessibleItems& items = *Box;
+    auto probe = [&](const std::string& Word) {
+        SCOPED_TRACE(Word);
+        QAccessibleInterface* child = ChildNamed(Word);
+        ASSERT_NE(child, nullptr);
+        const QRect r = child->rect();
+        EXPECT_EQ(doc->childAt(r.center().x(), r.center().y()), child);
+        const int start = items.AccessibleTextRange(LabelByCaption(Word)).first;
+        EXPECT_EQ(text->offsetAtPoint(r.center()), start);
+        EXPECT_EQ(text->characterRect(start), r);
+    };
+    probe("alpha");
+    probe("beta");
+    // Right of a row's last word there is none.
+    const QRect beta = ChildNamed("beta")->rect();
+    const QPoint past(beta.right() + 40, beta.center().y());
+    ASSERT_LT(past.x(),
+              Box->ClientWidget()->mapToGlobal(QPoint(Box->ClientWidget()->width(), 0)).x());
+    EXPECT_EQ(doc->childAt(past.x(), past.y()), nullptr);
+    EXPECT_EQ(text->offsetAtPoint(past), -1);
+
+    Box->VertScrollBar().SetPosition(LabelByCaption("far")->Top());
+    ASSERT_EQ(Box->ScrollOffsetY(), LabelByCaption("far")->Top());
+    probe("far");
+    probe("away");
+}
+
 // Entering the box, a screen reader hears the marked item once, after the box itself.
 TEST_F(Accessibility, EnteringTheBoxFocusesTheMarkedItemAfterTheBox) {
     Build({"one two"});
