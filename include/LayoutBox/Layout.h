@@ -320,7 +320,7 @@ private:
     // The pass's builders: each places its item where the pass's row says (the row may start
     // the next one first) and returns what the row's cursor moves by; rules, frames and tables
     // span the row's PageWidth.
-    int AddWordLabel(const std::string& Word, TRowContext& Row, const tk::TFont& Font);
+    int AddWordLabel(std::string_view Word, TRowContext& Row, const tk::TFont& Font);
     void AddBoxFrame(int Top, int Bottom, int PageWidth);
     int AddPicture(const std::string& FileName, TRowContext& Row, int* PlaceholderWidth);
     int AddTable(const tk::TStringList& Rows, int Cols, int Top, const tk::TFont& Font,
@@ -335,7 +335,7 @@ private:
                         const tk::TFont& Font);
     // A word label of the group, measured and placed at (Left, Top) in Font but not yet on
     // the box: every label of a page is made this way, whole before it joins.
-    TLayoutLabel* PrepareLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font,
+    TLayoutLabel* PrepareLabel(std::string_view Word, int Left, int Top, const tk::TFont& Font,
                                int Group);
     // Makes a label of group 0 from PrepareLabel the newest child: what SetParent does, with
     // the work of the box's ChildInserted and ChildBoundsChanged, in one path.

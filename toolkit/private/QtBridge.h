@@ -123,7 +123,7 @@ public:
     const QFont& Font() const { return FFont; }
     // In pixels, saturated at MaxCoord. A text measured before costs a look in the cache,
     // in line.
-    int TextWidth(std::string_view Text) {
+    [[gnu::always_inline]] int TextWidth(std::string_view Text) {
         const std::size_t n = Text.size();
         if (n == 1 && static_cast<unsigned char>(Text[0]) < FCharWidths.size()) {
             if (const int w = FCharWidths[static_cast<unsigned char>(Text[0])]; w >= 0)
