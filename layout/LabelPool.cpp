@@ -5,16 +5,6 @@
 #include <algorithm>
 #include <new>
 
-// Under AddressSanitizer a slot on the free list and the untouched rest of a block are
-// poisoned, so that a label used after it was freed is reported as it would be on the heap.
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
-#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
-#endif
-
 namespace layout {
 
 // A word label is a pool slot of its own size; at 128 bytes a 60 KiB block holds 480 of them
@@ -29,29 +19,16 @@ TSlotPool::TSlotPool(std::size_t SlotSize, std::size_t Alignment)
       }()),
       FSlotsPerBlock(std::max<std::size_t>(1, BlockBytes / FSlotSize)) {}
 
-void* TSlotPool::Allocate() {
-    ++FLive;
-    if (FFree) {
-        TFreeSlot* slot = FFree;
-        ASAN_UNPOISON_MEMORY_REGION(slot, FSlotSize);
-        FFree = slot->Next;
-        return slot;
+void* TSlotPool::AllocateFromNewBlock() {
+    try {
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(FSlotSize * FSlotsPerBlock));
+    } catch (...) {
+        --FLive;
+        throw;
     }
-    if (FUnused == 0) {
-        try {
-            FBlocks.push_back(
-                std::make_unique_for_overwrite<std::byte[]>(FSlotSize * FSlotsPerBlock));
-        } catch (...) {
-            --FLive;
-            throw;
-        }
-        FUnused = FSlotsPerBlock;
-        ASAN_POISON_MEMORY_REGION(FBlocks.back().get(), FSlotSize * FSlotsPerBlock);
-    }
-    --FUnused;
-    std::byte* slot = FBlocks.back().get() + FUnused * FSlotSize;
-    ASAN_UNPOISON_MEMORY_REGION(slot, FSlotSize);
-    return slot;
+    FUnused = FSlotsPerBlock;
+    ASAN_POISON_MEMORY_REGION(FBlocks.back().get(), FSlotSize * FSlotsPerBlock);
+    return TakeUnused();
 }
 
 void TSlotPool::Free(void* Slot) noexcept {
@@ -70,19 +47,9 @@ void TSlotPool::Free(void* Slot) noexcept {
     ASAN_POISON_MEMORY_REGION(slot, FSlotSize);
 }
 
-namespace {
-TSlotPool& LabelPool() {
-    // Never destroyed: labels freed while the program ends still return their slots.
+TSlotPool& TheLabelPool() {
     static TSlotPool* pool = new TSlotPool(sizeof(TLayoutLabel), alignof(TLayoutLabel));
     return *pool;
-}
-} // namespace
-
-void* TLayoutLabel::operator new(std::size_t Size) {
-    // A class derived from the label may be larger: it goes to the heap.
-    if (Size != sizeof(TLayoutLabel))
-        return ::operator new(Size);
-    return LabelPool().Allocate();
 }
 
 void TLayoutLabel::operator delete(void* Pointer, std::size_t Size) noexcept {
@@ -92,7 +59,7 @@ void TLayoutLabel::operator delete(void* Pointer, std::size_t Size) noexcept {
         ::operator delete(Pointer);
         return;
     }
-    LabelPool().Free(Pointer);
+    TheLabelPool().Free(Pointer);
 }
 
 } // namespace layout

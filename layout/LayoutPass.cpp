@@ -214,6 +214,16 @@ template <bool CutWords, bool Record> void TLayoutPass::ScanWords(int Index) {
             // The rest of the word up to the next space, bar or tag, at once.
             const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);
             const std::size_t to = RunEnd(line, from + 1);
+            // A whole word between two separators is placed from the line, without collecting
+            // it first; the separator is taken on the next step as after any word.
+            if constexpr (!CutWords && !Record)
+                if (S.WordText.empty() && to < line.size() && line[to] != '{') {
+                    const int width = FBox.AddWordLabel(
+                        std::string_view(line).substr(from, to - from), FRow, S.TextCanvas->Font());
+                    FRow.X = Advance(FRow.X, width);
+                    S.CharPos += static_cast<int>(to - from);
+                    continue;
+                }
             if constexpr (Record)
                 if (S.WordText.empty())
                     FWordStart = static_cast<int>(from);
@@ -266,8 +276,8 @@ bool TLayoutPass::PlaceCutWord() {
     std::size_t from = 0;
     for (const std::size_t end : ends) {
         const int child = FBox.ControlCount();
-        const int width =
-            FBox.AddWordLabel(token.substr(from, end - from), FRow, S.TextCanvas->Font());
+        const int width = FBox.AddWordLabel(std::string_view(token).substr(from, end - from), FRow,
+                                            S.TextCanvas->Font());
         if (FRow.BiDi)
             FRow.BiDi->Add(FBox, child, FWordStart + static_cast<int>(from), FRow.X, width, true);
         if (from > 0)

@@ -2,6 +2,7 @@
 
 #include <LayoutBox/Layout.h>
 
+#include "LabelPool.h"
 #include "LayoutBoxState.h"
 #include "RowContext.h"
 #include "Saturate.h"
@@ -18,13 +19,21 @@ namespace {
 // The one place where a word's "_" becomes a space: calls Use with the caption the word shows,
 // copying the word only when it holds a "_".
 template <typename F>
-[[gnu::always_inline]] inline void WithCaption(const std::string& Word, F&& Use) {
+[[gnu::always_inline]] inline void WithCaption(std::string_view Word, F&& Use) {
     if (!textutil::HasChar(Word, '_'))
         Use(Word);
     else
-        Use(textutil::ReplaceChar(Word, '_', ' '));
+        Use(std::string_view(textutil::ReplaceChar(std::string(Word), '_', ' ')));
 }
 } // namespace
+
+// Here rather than beside the pool, so that the page's builders take a slot in line.
+void* TLayoutLabel::operator new(std::size_t Size) {
+    // A class derived from the label may be larger: it goes to the heap.
+    if (Size != sizeof(TLayoutLabel))
+        return ::operator new(Size);
+    return TheLabelPool().Allocate();
+}
 
 // The colours start at their declared defaults: a stored form leaves a colour out when it
 // equals them, so a label read from a form must start there to get them back. The builders
@@ -42,7 +51,7 @@ void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TCo
         SetParent(AParent);
     FSelColor = ASelColor;
     FNonSelColor = ANonSelColor;
-    WithCaption(Text, [this](const std::string& Caption) { SetCaption(Caption); });
+    WithCaption(Text, [this](std::string_view Caption) { SetCaption(std::string(Caption)); });
     SetFlag(flSelectEnable, ASelectEnable);
     SetColor(FNonSelColor);
     SetTransparent(true);
@@ -120,16 +129,21 @@ void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, in
 
 // Hidden from symbol interposition, so that AddWordLabel can fold it in under -fPIC.
 [[gnu::visibility("hidden")]] TLayoutLabel*
-TLayoutBox::PrepareLabel(const std::string& Word, int Left, int Top, const TFont& Font, int Group) {
+TLayoutBox::PrepareLabel(std::string_view Word, int Left, int Top, const TFont& Font, int Group) {
     auto* label = new TLayoutLabel(*this);
     // The label is made whole before it joins the box, so that the box indexes and repaints
     // it once, where it ends up; the result is the same as setting it up on the box.
-    WithCaption(Word,
-                [&](const std::string& Caption) { label->Prepare(Font, Caption, Left, Top); });
-    label->SetColor(FNonSelColor);
-    label->SetTransparent(true);
+    WithCaption(Word, [&](std::string_view Caption) { label->Prepare(Font, Caption, Left, Top); });
+    label->PresetLook(FNonSelColor, true);
     label->SetTag(Group);
     return label;
+}
+
+void TLayoutBox::AdoptWord(TLayoutLabel* Label) {
+    AppendWindowless(Label);
+    WindowlessChildAdded(Label->BoundsRect());
+    if (FState->FOrder) [[unlikely]] // ChildrenChanged, in line
+        DropOrder();
 }
 
 int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const TFont& Font,
@@ -141,7 +155,7 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
 
 // A word of the page is the pass's hottest path: PrepareLabel and the label's constructor are
 // folded in here rather than called (docs/performance.md).
-[[gnu::flatten]] int TLayoutBox::AddWordLabel(const std::string& Word, TRowContext& Row,
+[[gnu::flatten]] int TLayoutBox::AddWordLabel(std::string_view Word, TRowContext& Row,
                                               const TFont& Font) {
     TLayoutLabel* label = PrepareLabel(Word, Row.X, Row.Top, Font, 0);
     // Measured and not yet on the box: a wrapping row may still send it to the next row.
@@ -151,7 +165,7 @@ int TLayoutBox::AddWordLabel(const std::string& Word, int Left, int Top, const T
         if (x != Row.X || y != Row.Top)
             label->PresetBounds(Row.X, Row.Top, label->Width(), label->Height());
     }
-    label->SetParent(this);
+    AdoptWord(label);
     return label->Width();
 }
 
@@ -164,7 +178,7 @@ int TLayoutBox::AddRightToLeftWord(const std::string& Word, TRowContext& Row, co
                       ? Advance(Row.MirrorWidth, -static_cast<long long>(Row.X) - label->Width())
                       : Row.X;
     label->PresetBounds(x, Row.Top, label->Width(), label->Height());
-    label->SetParent(this);
+    AdoptWord(label);
     return label->Width();
 }
 

@@ -35,7 +35,10 @@ private:
 // component takes it out of its owner's list; freeing from the end of that list is O(1).
 class TComponent : public TObject {
 public:
-    explicit TComponent(TComponent* AOwner);
+    explicit TComponent(TComponent* AOwner) {
+        if (AOwner)
+            AOwner->InsertComponent(this);
+    }
     ~TComponent() override;
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
@@ -46,7 +49,15 @@ public:
     TComponent* Components(int Index) const;
     // Frees every owned component, newest first.
     void DestroyComponents();
-    void InsertComponent(TComponent* Component);
+    void InsertComponent(TComponent* Component) {
+        // A page adds a component per word to an owner that has its list already.
+        if (FMore && !Component->FOwner) [[likely]] {
+            FMore->Components.push_back(Component);
+            Component->FOwner = this;
+            return;
+        }
+        InsertComponentAnew(Component);
+    }
     void RemoveComponent(TComponent* Component);
 
     const std::string& Name() const;
@@ -112,6 +123,8 @@ private:
         std::shared_ptr<TComponent*> SelfCell;
     };
     TMore& More();
+    // InsertComponent for a component that has an owner, or an owner without a list yet.
+    void InsertComponentAnew(TComponent* Component);
     // Takes the components at the given addresses, freed already, out of the list.
     void DropFreed(std::vector<std::uintptr_t>& Addresses);
 

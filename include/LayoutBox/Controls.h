@@ -52,7 +52,7 @@ class TControl : public TComponent {
     bool FParentFont = true;
 
 public:
-    explicit TControl(TComponent* AOwner);
+    explicit TControl(TComponent* AOwner) : TComponent(AOwner) {}
     ~TControl() override;
     const char* ClassName() const override { return "TControl"; }
 
@@ -127,9 +127,41 @@ protected:
     // For a control being made ready before it has a parent: each sets what its setter
     // would and tells nobody, so a derived control that measures itself does that once
     // afterwards. With a parent they are the setters.
-    void PresetFont(const TFont& Value);
-    void PresetCaption(std::string_view Value);
-    void PresetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    void PresetFont(const TFont& Value) {
+        if (FParent) {
+            SetFont(Value);
+            return;
+        }
+        FParentFont = false;
+        FFont = Value;
+    }
+    void PresetCaption(std::string_view Value) {
+        if (FParent) {
+            SetCaption(std::string(Value));
+            return;
+        }
+        FCaption.assign(Value);
+    }
+    void PresetColor(TColor Value) {
+        if (FParent) {
+            SetColor(Value);
+            return;
+        }
+        if (Value != FColor) {
+            FColor = Value;
+            ColorChanged();
+        }
+    }
+    void PresetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+        if (FParent) {
+            SetBounds(ALeft, ATop, AWidth, AHeight);
+            return;
+        }
+        FLeft = ClampCoord(ALeft);
+        FTop = ClampCoord(ATop);
+        FWidth = ClampCoord(AWidth);
+        FHeight = ClampCoord(AHeight);
+    }
 
     void TagChanged(int OldTag) override;
     virtual void FontChanged() {}
@@ -230,6 +262,11 @@ protected:
     // list and the index together, with one ChildrenRemoved, before they are freed; windowed
     // ones, which have widgets to hand back, leave one by one after them.
     void FreeControls();
+    // Adds Control, windowless and without a parent, made ready before (font, caption and
+    // bounds preset, not following this control's font), as the newest child: what SetParent
+    // does, but for the ChildInserted and ChildBoundsChanged hooks, whose work the caller does
+    // itself. For a caller that adds a page of children and knows its own hooks.
+    void AppendWindowless(TControl* Control);
     virtual void ChildTagChanged(TControl* Child, int OldTag) {}
     virtual void ClientResized() {}
     // Qt deleted the widget; Handle() is null already. Derived controls drop what they hold of
@@ -270,6 +307,8 @@ private:
     bool WidgetKey(QKeyEvent* Event);
     void WidgetFocus(bool Focused, bool ByKeyboard);
     void InsertControl(TControl* Control);
+    // The newest child: its parent, z-order stamp and place in the list.
+    [[gnu::always_inline]] inline void LinkControl(TControl* Control);
     void RenumberZOrder();
     void RemoveControl(TControl* Control);
     void ControlMoved(TControl* Control, const TRect& Old);
@@ -282,6 +321,8 @@ private:
     std::vector<TControl*> FControls;   // children, bottom first
     std::vector<TWinControl*> FTabList; // windowed children, in tab order
     std::unique_ptr<TControlIndex> FIndex;
+    // The glyphs of the children's texts, made on the first paint, dropped with the children.
+    std::unique_ptr<TGlyphRunCache> FGlyphRuns;
     std::uint32_t FNextZOrder = 1;
     // The place in the parent's tab list asked for before the control had a parent, or -1.
     int FTabOrder = -1;

@@ -90,7 +90,7 @@ class TFont {
 public:
     static constexpr int ScreenPixelsPerInch = 96;
 
-    TFont();
+    TFont() : FData(Defaults()) { ++FData->Refs; }
     TFont(const TFont& Other) noexcept : FData(Other.FData) { ++FData->Refs; }
     TFont& operator=(const TFont& Other) noexcept {
         ++Other.FData->Refs;
@@ -146,6 +146,11 @@ private:
         mutable int Refs = 1;
     };
     TData& Mutable();
+    // The defaults' record, which holds a reference of its own and is never freed.
+    static const TData* Defaults() {
+        static const TData* const defaults = new TData;
+        return defaults;
+    }
     void Release() noexcept {
         if (--FData->Refs == 0)
             delete FData;
@@ -255,9 +260,13 @@ private:
 };
 
 // A drawing surface while a control paints: a painter with the toolkit's colours and fonts.
+class TGlyphRunCache;
+
 class TCanvas {
 public:
-    explicit TCanvas(TPainter& Painter) : FPainter(Painter) {}
+    // With GlyphRuns, each text is shaped once and drawn from there afterwards.
+    explicit TCanvas(TPainter& Painter, TGlyphRunCache* GlyphRuns = nullptr)
+        : FPainter(Painter), FGlyphRuns(GlyphRuns) {}
     TPainter& Painter() { return FPainter; }
     void FillRect(int Left, int Top, int Right, int Bottom, TColor Color);
     void Line(int X1, int Y1, int X2, int Y2, TColor Color);
@@ -270,6 +279,7 @@ public:
 
 private:
     TPainter& FPainter;
+    TGlyphRunCache* FGlyphRuns;
 };
 
 class TControl;

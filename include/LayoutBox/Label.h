@@ -32,6 +32,16 @@ protected:
     // Font, caption and place at once, measured once; for a label without a parent yet (with
     // one, the same as setting each).
     void Prepare(const TFont& AFont, std::string_view ACaption, int ALeft, int ATop);
+    // Colour and transparency, for a label without a parent yet in the same way.
+    void PresetLook(TColor AColor, bool ATransparent) {
+        if (Parent()) {
+            SetColor(AColor);
+            SetTransparent(ATransparent);
+            return;
+        }
+        PresetColor(AColor);
+        FTransparent = ATransparent;
+    }
     void FontChanged() override { AdjustSize(); }
     void CaptionChanged() override { AdjustSize(); }
     void AdjustSize();

@@ -265,12 +265,14 @@ public:
 protected:
     /// A child joining, leaving, moving, shown or hidden (Children.cpp): the box keeps its
     /// hidden-text groups, reading order and picture names up to date and tells screen readers.
+    /// The page's words join by a path of their own that does the work of ChildInserted and
+    /// ChildBoundsChanged, which are final for that reason.
     ///@{
-    void ChildInserted(tk::TControl* Child) override;
+    void ChildInserted(tk::TControl* Child) final;
     void ChildRemoved(tk::TControl* Child) override;
     void ChildrenRemoved(std::span<tk::TControl* const> Children) override;
     void ChildTagChanged(tk::TControl* Child, int OldTag) override;
-    void ChildBoundsChanged(tk::TControl* Child, const tk::TRect* Old) override;
+    void ChildBoundsChanged(tk::TControl* Child, const tk::TRect* Old) final;
     void ChildVisibleChanged(tk::TControl* Child) override;
     ///@}
     /// Keyboard and focus mark (Keyboard.cpp): a press moves the mark, which is drawn over the
@@ -318,7 +320,7 @@ private:
     // The pass's builders: each places its item where the pass's row says (the row may start
     // the next one first) and returns what the row's cursor moves by; rules, frames and tables
     // span the row's PageWidth.
-    int AddWordLabel(const std::string& Word, TRowContext& Row, const tk::TFont& Font);
+    int AddWordLabel(std::string_view Word, TRowContext& Row, const tk::TFont& Font);
     void AddBoxFrame(int Top, int Bottom, int PageWidth);
     int AddPicture(const std::string& FileName, TRowContext& Row, int* PlaceholderWidth);
     int AddTable(const tk::TStringList& Rows, int Cols, int Top, const tk::TFont& Font,
@@ -333,8 +335,11 @@ private:
                         const tk::TFont& Font);
     // A word label of the group, measured and placed at (Left, Top) in Font but not yet on
     // the box: every label of a page is made this way, whole before it joins.
-    TLayoutLabel* PrepareLabel(const std::string& Word, int Left, int Top, const tk::TFont& Font,
+    TLayoutLabel* PrepareLabel(std::string_view Word, int Left, int Top, const tk::TFont& Font,
                                int Group);
+    // Makes a label of group 0 from PrepareLabel the newest child: what SetParent does, with
+    // the work of the box's ChildInserted and ChildBoundsChanged, in one path.
+    void AdoptWord(TLayoutLabel* Label);
     // Group bookkeeping (Children.cpp).
     void LeaveGroup(tk::TControl* Child, int Group);
     bool GroupShown(const std::string& GroupText) const;

@@ -3,6 +3,7 @@
 
 #include "Controls.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tk {
@@ -76,6 +77,14 @@ protected:
     // before it runs fold into it, so a burst of resizes gives one call.
     void PostClientSizeSettled();
     virtual void ClientSizeSettled() {}
+    // What ChildBoundsChanged does for a windowless child just added with AppendWindowless,
+    // whose bounds are Bounds.
+    void WindowlessChildAdded(const TRect& Bounds) {
+        FExtentRight = std::max<long long>(FExtentRight, Bounds.Right);
+        FExtentBottom = std::max<long long>(FExtentBottom, Bounds.Bottom);
+        if (!FApplyPending)
+            PostRangeUpdate();
+    }
 
 private:
     friend class TControlScrollBar;

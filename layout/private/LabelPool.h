@@ -5,6 +5,16 @@
 #include <memory>
 #include <vector>
 
+// Under AddressSanitizer a slot on the free list and the untouched rest of a block are
+// poisoned, so that a label used after it was freed is reported as it would be on the heap.
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#endif
+
 namespace layout {
 
 // Slots of one size, handed out from blocks of many and taken back one by one in any order.
@@ -16,11 +26,29 @@ public:
     TSlotPool(const TSlotPool&) = delete;
     TSlotPool& operator=(const TSlotPool&) = delete;
 
-    void* Allocate();
+    void* Allocate() {
+        ++FLive;
+        if (FFree) {
+            TFreeSlot* slot = FFree;
+            ASAN_UNPOISON_MEMORY_REGION(slot, FSlotSize);
+            FFree = slot->Next;
+            return slot;
+        }
+        if (FUnused == 0)
+            return AllocateFromNewBlock();
+        return TakeUnused();
+    }
     void Free(void* Slot) noexcept;
     std::size_t SlotSize() const { return FSlotSize; }
 
 private:
+    void* AllocateFromNewBlock();
+    void* TakeUnused() {
+        --FUnused;
+        std::byte* slot = FBlocks.back().get() + FUnused * FSlotSize;
+        ASAN_UNPOISON_MEMORY_REGION(slot, FSlotSize);
+        return slot;
+    }
     struct TFreeSlot {
         TFreeSlot* Next;
     };
@@ -34,5 +62,9 @@ private:
     std::size_t FUnused = 0; // untouched slots at the end of the newest block
     std::size_t FLive = 0;
 };
+
+// The pool of the word labels of every box; never destroyed, so that labels freed while the
+// program ends still return their slots.
+TSlotPool& TheLabelPool();
 
 } // namespace layout

@@ -4,7 +4,11 @@ D-Bus session with the AT-SPI bus, and Orca, whose speech goes through speech-di
 generic output module that appends each utterance to a file (no audio device). Keys come from
 a real X client (xdotool); the test checks what Orca said: the word under the mark on entering
 the box, a word without a role word after it, "selected" after Space, and the hidden text once
-it shows.
+it shows, and Orca's flat review reading the page's words.
+
+With --words N it measures instead of testing: a page of N words, flat review entered on the
+first word, and the time from the key to the first thing flat review reads (a figure for a
+person to read, not a check); then Orca's say-all from that word, and what it read.
 
 Waits are for conditions (the window mapped, speech quiet), never fixed sleeps. Only one Orca
 can run for a user: the test holds a lock for its run and stops only the Orca it started. HOME,
@@ -49,7 +53,9 @@ def outer(args):
         env.pop("WAYLAND_DISPLAY", None)
         return subprocess.run(["dbus-run-session", "--", "/usr/bin/python3",
                                os.path.abspath(__file__), "--inner", "--layoutbox",
-                               os.path.abspath(args.layoutbox), "--work", work], env=env, timeout=400).returncode
+                               os.path.abspath(args.layoutbox), "--work", work]
+                              + (["--words", str(args.words)] if args.words else []),
+                              env=env, timeout=400 + (args.words or 0) // 100).returncode
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -84,7 +90,13 @@ def inner(args):
     configure_speech(work, speech_log)
     page = os.path.join(work, "page.txt")
     with open(page, "w") as f:
-        f.write("\n".join(PAGE) + "\n")
+        if args.words:
+            # Ten words a row, each word its own.
+            words = ["w%d" % i for i in range(args.words)]
+            f.write("\n".join(" ".join(words[i:i + 10]) for i in range(0, len(words), 10)))
+        else:
+            f.write("\n".join(PAGE))
+        f.write("\n")
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1")
@@ -107,7 +119,7 @@ def inner(args):
         if viewer is not None and viewer.poll() is not None:
             raise Failure("layoutbox ended with exit code %d" % viewer.returncode)
 
-    def quiet(since):
+    def quiet(since, deadline=60.0):
         """Waits until the speech file has grown past `since` and then stays the same for a
         while; returns what was said after `since`."""
         state = {"size": -1, "at": time.monotonic()}
@@ -120,14 +132,14 @@ def inner(args):
                 state["size"], state["at"] = size, now
                 return False
             return size > since and now - state["at"] > 1.5
-        wait_for("Orca to speak and fall quiet", settled, deadline=60.0)
+        wait_for("Orca to speak and fall quiet", settled, deadline=deadline)
         return spoken()[since:]
 
-    def keys(*names):
+    def keys(*names, deadline=60.0):
         before = os.path.getsize(speech_log)
         subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(names), env=env,
                        check=True, timeout=30)
-        return quiet(before)
+        return quiet(before, deadline)
 
     try:
         # Orca speaks its welcome once it is up.
@@ -144,11 +156,18 @@ def inner(args):
         subprocess.run(["xdotool", "windowfocus", "--sync", win], env=env, timeout=30)
         entry = quiet(0)
         # The box takes the focus in the window: the word under the mark is heard.
-        said = entry if "Alpha" in entry else keys("Tab")
+        first = "w0" if args.words else "Alpha"
+        said = entry if first in entry else keys("Tab")
         checks = []
+        if args.words:
+            return measure(said, keys, spoken, speech_log, env)
         if "Alpha" not in said:
             raise Failure("on entry Orca said %r" % said)
         checks.append("the word on entry")
+        # Before the word, the box itself: Orca reads the line at its caret, every letter.
+        if "Alpha beta gamma" not in said:
+            raise Failure("on entry Orca read the box's line as %r" % said)
+        checks.append("the line at the caret")
 
         said = keys("Right")
         if "beta" not in said or "label" in said or "paragraph" in said:
@@ -178,6 +197,17 @@ def inner(args):
         if "red" not in said:
             raise Failure("on the table's second row Orca said %r" % said)
         checks.append("the table's header cell and a row")
+
+        # Flat review (the keypad's minus in Orca's desktop layout) reads what is on screen,
+        # from the focused cell; keypad 8 reads the whole line it is on.
+        said = keys("KP_Subtract")
+        if "flat review" not in said.lower() or "red" not in said:
+            raise Failure("entering flat review Orca said %r" % said)
+        said = keys("KP_Up")
+        if "apple" not in said or "sweet" not in said:
+            raise Failure("on the current line in flat review Orca said %r" % said)
+        keys("KP_Subtract")
+        checks.append("flat review of the page")
         print("ok: Orca said " + ", ".join(checks))
         return 0
     except Failure as e:
@@ -198,11 +228,34 @@ def inner(args):
                     p.wait()
 
 
+def measure(entry, keys, spoken, speech_log, env):
+    """Prints how long Orca's flat review takes to read the first thing on the page, and what
+    Orca's say-all reads from the focused word."""
+    if "w0" not in entry:
+        raise Failure("on entry Orca said %r" % entry)
+    before = os.path.getsize(speech_log)
+    start = time.monotonic()
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "KP_Subtract"], env=env, check=True,
+                   timeout=30)
+
+    def first_word():
+        said = spoken()[before:]
+        return "w0" in said and said
+    said = wait_for("flat review's first word", first_word, deadline=300.0)
+    print("flat review: first word after %.2f s: %r" % (time.monotonic() - start, said))
+    keys("KP_Subtract")
+    said = keys("KP_Add", deadline=120.0)
+    print("say-all read: %r" % said[-300:])
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--layoutbox", required=True)
     parser.add_argument("--inner", action="store_true")
     parser.add_argument("--work")
+    parser.add_argument("--words", type=int, default=0,
+                        help="measure flat review and say-all on a page of this many words")
     args = parser.parse_args()
     try:
         return inner(args) if args.inner else outer(args)

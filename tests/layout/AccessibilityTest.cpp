@@ -302,6 +302,14 @@ TEST_F(Accessibility, TheDocumentsTextIsThePageInReadingOrder) {
     EXPECT_EQ(text->textAtOffset(8, QAccessible::CharBoundary, &s, &e), QString::fromUtf8("𝄞"));
     EXPECT_EQ(e - s, 2);
     EXPECT_EQ(text->textAtOffset(all.size(), QAccessible::LineBoundary, &s, &e), "end");
+    // The text carries no attributes: one run over all of it, from any offset. (A reader
+    // that walks the runs to split a line by language reads each line to its last character,
+    // with one call for the page.)
+    for (int o : {0, 5, static_cast<int>(all.size()) - 1}) {
+        s = e = -2;
+        EXPECT_EQ(text->attributes(o, &s, &e), "");
+        EXPECT_EQ(std::pair(s, e), std::pair(0, static_cast<int>(all.size()))) << o;
+    }
 
     // The caret is at the mark, and moving it moves the mark.
     QApplication::setActiveWindow(Box->Handle());
@@ -339,6 +347,44 @@ TEST_F(Accessibility, ItemsOutOfViewAreNotShowing) {
     Box->VertScrollBar().SetPosition(Box->VertScrollBar().Range());
     EXPECT_TRUE(doc->child(0)->state().offscreen);
     EXPECT_FALSE(doc->child(199)->state().offscreen);
+}
+
+// Tools that probe the screen (a reader's mouse review; flat review, which asks where the
+// document's text lies) find the word at a point, with the page scrolled or not.
+TEST_F(Accessibility, APointOnScreenLeadsToTheWordThere) {
+    std::vector<std::string> lines(200, "word");
+    lines[0] = "alpha beta";
+    lines[150] = "far away";
+    Build(lines);
+    Box->UpdateScrollRange();
+    QAccessibleInterface* doc = Document();
+    QAccessibleTextInterface* text = doc->textInterface();
+    ASSERT_NE(text, nullptr);
+    tk::TAccessibleItems& items = *Box;
+    auto probe = [&](const std::string& Word) {
+        SCOPED_TRACE(Word);
+        QAccessibleInterface* child = ChildNamed(Word);
+        ASSERT_NE(child, nullptr);
+        const QRect r = child->rect();
+        EXPECT_EQ(doc->childAt(r.center().x(), r.center().y()), child);
+        const int start = items.AccessibleTextRange(LabelByCaption(Word)).first;
+        EXPECT_EQ(text->offsetAtPoint(r.center()), start);
+        EXPECT_EQ(text->characterRect(start), r);
+    };
+    probe("alpha");
+    probe("beta");
+    // Right of a row's last word there is none.
+    const QRect beta = ChildNamed("beta")->rect();
+    const QPoint past(beta.right() + 40, beta.center().y());
+    ASSERT_LT(past.x(),
+              Box->ClientWidget()->mapToGlobal(QPoint(Box->ClientWidget()->width(), 0)).x());
+    EXPECT_EQ(doc->childAt(past.x(), past.y()), nullptr);
+    EXPECT_EQ(text->offsetAtPoint(past), -1);
+
+    Box->VertScrollBar().SetPosition(LabelByCaption("far")->Top());
+    ASSERT_EQ(Box->ScrollOffsetY(), LabelByCaption("far")->Top());
+    probe("far");
+    probe("away");
 }
 
 // Entering the box, a screen reader hears the marked item once, after the box itself.

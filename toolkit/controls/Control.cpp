@@ -19,8 +19,6 @@ static_assert(sizeof(void*) != 8 || sizeof(TControl) <= 120,
 
 // ---------------------------------------------------------------- TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
-
 TControl::~TControl() {
     BeginDestroy();
     if (FParent)
@@ -58,34 +56,6 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (FParent)
         FParent->ControlMoved(this, old);
     BoundsChanged(old);
-}
-
-void TControl::PresetFont(const TFont& Value) {
-    if (FParent) {
-        SetFont(Value);
-        return;
-    }
-    FParentFont = false;
-    FFont = Value;
-}
-
-void TControl::PresetCaption(std::string_view Value) {
-    if (FParent) {
-        SetCaption(std::string(Value));
-        return;
-    }
-    FCaption.assign(Value);
-}
-
-void TControl::PresetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    if (FParent) {
-        SetBounds(ALeft, ATop, AWidth, AHeight);
-        return;
-    }
-    FLeft = ClampCoord(ALeft);
-    FTop = ClampCoord(ATop);
-    FWidth = ClampCoord(AWidth);
-    FHeight = ClampCoord(AHeight);
 }
 
 int TControl::ClientWidth() const {

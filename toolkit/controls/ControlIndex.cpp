@@ -4,11 +4,6 @@
 
 namespace tk {
 
-int TControlIndex::BandOf(int Y) {
-    // Floor division, so negative coordinates fall into their own bands.
-    return Y >= 0 ? Y / BandHeight : -((-Y + BandHeight - 1) / BandHeight);
-}
-
 bool TControlIndex::IsTall(const TRect& R) {
     long long first = BandOf(R.Top);
     long long last = BandOf(std::max(R.Top, R.Bottom - 1));
@@ -35,14 +30,12 @@ void TControlIndex::Clear() {
     FLastList = nullptr;
 }
 
-void TControlIndex::Add(TControl* Control) {
-    const TRect r = Control->BoundsRect();
-    const int first = BandOf(r.Top), last = BandOf(std::max(r.Top, r.Bottom - 1));
-    if (static_cast<long long>(last) - first >= MaxBands) {
+void TControlIndex::AddToBands(TControl* Control, int First, int Last) {
+    if (static_cast<long long>(Last) - First >= MaxBands) {
         FTall.push_back(Control);
         return;
     }
-    for (int b = first; b <= last; ++b)
+    for (int b = First; b <= Last; ++b)
         Band(b).push_back(Control);
 }
 

@@ -133,12 +133,16 @@ int TWinControl::ClientHeightOf() const {
     return ClientWidget() ? ClientWidget()->height() : 0;
 }
 
-void TWinControl::InsertControl(TControl* Control) {
+inline void TWinControl::LinkControl(TControl* Control) {
     Control->FParent = this;
     if (FNextZOrder == std::numeric_limits<std::uint32_t>::max())
         RenumberZOrder();
     Control->FZOrder = FNextZOrder++;
     FControls.push_back(Control);
+}
+
+void TWinControl::InsertControl(TControl* Control) {
+    LinkControl(Control);
     if (Control->IsWindowed()) {
         auto* w = static_cast<TWinControl*>(Control);
         if (w->FWidget && ClientWidget()) {
@@ -165,6 +169,15 @@ void TWinControl::InsertControl(TControl* Control) {
     }
     ChildInserted(Control);
     ChildBoundsChanged(Control, nullptr);
+}
+
+void TWinControl::AppendWindowless(TControl* Control) {
+    LinkControl(Control);
+    FIndex->Add(Control);
+    if (FPaintHeld > 0)
+        FPaintPending = true;
+    else
+        InvalidateRect(Control->BoundsRect());
 }
 
 void TWinControl::RemoveControl(TControl* Control) {
@@ -247,6 +260,7 @@ private:
 } // namespace
 
 void TWinControl::FreeControls() {
+    FGlyphRuns.reset();
     const TAddressSet windowed(FTabList);
     std::vector<TControl*> gone;
     gone.swap(FControls);
@@ -434,7 +448,9 @@ void TWinControl::WidgetPaint(TPainter& Painter, const QRect& Exposed) {
     try {
         const int ox = ScrollOffsetX(), oy = ScrollOffsetY();
         Painter.translate(-ox, -oy);
-        TCanvas canvas(Painter);
+        if (!FGlyphRuns)
+            FGlyphRuns = std::make_unique<TGlyphRunCache>();
+        TCanvas canvas(Painter, FGlyphRuns.get());
         PaintContent(canvas, {Exposed.left() + ox, Exposed.top() + oy, Exposed.right() + 1 + ox,
                               Exposed.bottom() + 1 + oy});
     } catch (...) {

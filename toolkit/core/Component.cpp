@@ -5,11 +5,6 @@
 
 namespace tk {
 
-TComponent::TComponent(TComponent* AOwner) {
-    if (AOwner)
-        AOwner->InsertComponent(this);
-}
-
 TComponent::~TComponent() {
     BeginDestroy();
     DestroyComponents();
@@ -56,7 +51,7 @@ void TComponent::DestroyComponents() {
         delete FMore->Components.back(); // its destructor takes it out of the list
 }
 
-void TComponent::InsertComponent(TComponent* Component) {
+void TComponent::InsertComponentAnew(TComponent* Component) {
     if (Component->FOwner)
         Component->FOwner->RemoveComponent(Component);
     More().Components.push_back(Component);

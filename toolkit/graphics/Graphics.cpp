@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStringDecoder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -158,27 +159,34 @@ std::string StripAccelChars(const std::string& Caption) {
 
 // ---------------------------------------------------------------- faces
 
+namespace {
+std::uint64_t NextFaceSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+} // namespace
+
 TFontFace::TFontFace(const QFont& Font)
-    : FFont(Font), FMetrics(Font), FLineHeight(std::max(0, FMetrics.height())),
-      FAscentF(QFontMetricsF(Font).ascent()),
+    : FSerial(NextFaceSerial()), FFont(Font), FMetrics(Font),
+      FLineHeight(std::max(0, FMetrics.height())), FAscentF(QFontMetricsF(Font).ascent()),
       FPieceLength(std::max(1, (1 << 24) / std::max(1, FMetrics.maxWidth()))) {
     FCharWidths.fill(-1);
 }
 
-int TFontFace::TextWidth(const std::string& Text) {
+int TFontFace::MeasureText(std::string_view Text) {
     if (Text.empty())
         return 0;
     if (Text.size() == 1 && static_cast<unsigned char>(Text[0]) < FCharWidths.size()) {
         int& w = FCharWidths[static_cast<unsigned char>(Text[0])];
         // Measured as drawn: a control character is shown, and so measured, as the box glyph.
         if (w < 0)
-            w = ClampCoord(FMetrics.horizontalAdvance(ToQString(Text)));
+            w = ClampCoord(FMetrics.horizontalAdvance(ToQString(std::string(Text))));
         return w;
     }
     const TWidthCache::TKey key = TWidthCache::KeyOf(Text);
     if (const int* known = FWidths.Find(key))
         return *known;
-    const QString text = ToQString(Text);
+    const QString text = ToQString(std::string(Text));
     long long w = 0;
     for (qsizetype start = 0; start < text.size();) {
         qsizetype length = std::min(FPieceLength, text.size() - start);
@@ -193,64 +201,32 @@ int TFontFace::TextWidth(const std::string& Text) {
     return width;
 }
 
-TWidthCache::TKey TWidthCache::KeyOf(std::string_view Text) {
-    // Eight bytes at a time, each mixed in by a multiplication; the tail as one more word read
-    // by loads of fixed size, so that a short word costs no call. With the length known, the
-    // tail word of a text of up to eight bytes holds every byte of it.
-    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+TWidthCache::TKey TWidthCache::LongKeyOf(std::string_view Text) {
+    // Eight bytes at a time, each mixed in by a multiplication; the tail as the last eight
+    // bytes, overlapping the ones before.
     const char* p = Text.data();
     const std::size_t n = Text.size();
-    std::uint64_t h = n * k;
-    std::uint64_t tail = 0;
+    std::uint64_t h = n * Mix;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * k;
+        h = (h ^ w) * Mix;
         h ^= h >> 29;
     }
-    if (n > 8 && i < n) {
-        std::memcpy(&tail, p + n - 8, 8); // the last eight, overlapping the ones before
-    } else if (n >= 4 && n < 8) {
-        std::uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        tail = a | std::uint64_t{b} << 32;
-    } else if (n > 0 && n < 4) {
-        tail = static_cast<unsigned char>(p[0]) |
-               std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-               std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+    if (i < n) {
+        std::uint64_t tail;
+        std::memcpy(&tail, p + n - 8, 8);
+        h = (h ^ tail) * Mix;
     }
-    if (i < n)
-        h = (h ^ tail) * k;
     h ^= h >> 32;
-    h *= k;
+    h *= Mix;
     h ^= h >> 29;
-    std::uint64_t head = tail;
-    if (n == 8)
-        std::memcpy(&head, p, 8);
-    return {Text, head, h ? h : 1};
+    return {Text, 0, h ? h : 1};
 }
 
-bool TWidthCache::Holds(const TEntry& Entry, const TKey& Key) const {
-    if (Entry.Hash != Key.Hash || Entry.Length != Key.Text.size())
-        return false;
-    if (Key.Text.size() <= ShortText)
-        return Entry.Head == Key.Head;
+bool TWidthCache::SameLongText(const TEntry& Entry, const TKey& Key) const {
     return std::memcmp(FTexts.data() + Entry.Head, Key.Text.data(), Key.Text.size()) == 0;
-}
-
-const int* TWidthCache::Find(const TKey& Key) const {
-    if (FSlots.empty())
-        return nullptr;
-    const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = Key.Hash & mask;; i = (i + 1) & mask) {
-        const TEntry& e = FSlots[i];
-        if (e.Hash == 0)
-            return nullptr;
-        if (Holds(e, Key))
-            return &e.Width;
-    }
 }
 
 void TWidthCache::Insert(const TKey& Key, int Width) {
@@ -346,13 +322,6 @@ std::shared_ptr<TFontFace> LookUpFace(const std::string& Name, int Height, TFont
 } // namespace
 
 // ---------------------------------------------------------------- TFont
-
-TFont::TFont() {
-    // The defaults' record holds a reference of its own and is never freed.
-    static const TData* const defaults = new TData;
-    FData = defaults;
-    ++FData->Refs;
-}
 
 TFont::TData& TFont::Mutable() {
     auto* copy = new TData(*FData);
@@ -602,21 +571,62 @@ void TCanvas::Line(int X1, int Y1, int X2, int Y2, TColor Color) {
     FPainter.drawLine(X1, Y1, X2, Y2);
 }
 
+const QList<QGlyphRun>& TGlyphRunCache::Runs(const TFontFace& Face, const std::string& Text) {
+    const std::uint64_t serial = Face.Serial();
+    FKey.assign(reinterpret_cast<const char*>(&serial), sizeof serial);
+    FKey.append(Text);
+    if (auto it = FRuns.find(FKey); it != FRuns.end())
+        return it->second;
+    if (FRuns.size() >= MaxTexts)
+        FRuns.clear();
+    // Laid out as the painter lays out a text drawn at a point: one line, never wrapped.
+    QTextLayout layout(ToQString(Text), Face.Font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    // Keeps the glyphs that laying out the line shapes, for glyphRuns to take.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    // From the line's top to its baseline.
+    const qreal ascent = line.ascent();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> places = run.positions();
+        for (QPointF& p : places)
+            p.ry() -= ascent;
+        run.setPositions(places);
+    }
+    return FRuns.emplace(FKey, std::move(runs)).first->second;
+}
+
 void TCanvas::TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel) {
     TFontFace& face = Font.Face();
-    FPainter.setFont(face.Font());
     FPainter.setPen(ToQColor(Font.Color()));
-    const QString text = ToQString(Text);
     // The text is drawn inside its line, 2^20 pixels wide. Where the painter's clip already
     // lies inside that line (a label painting itself) and no "&" is to be shown as a mnemonic,
     // the text goes straight onto its baseline, without the text layout that the mnemonic and
     // the line's own clip take: the same pixels for a fraction of the work.
     const QRect line(X, Y, 1 << 20, face.LineHeight());
-    if ((!ShowAccel || !text.contains(QLatin1Char('&'))) && FPainter.hasClipping() &&
+    if ((!ShowAccel || Text.find('&') == std::string::npos) && FPainter.hasClipping() &&
         line.contains(FPainter.clipBoundingRect().toAlignedRect())) {
-        FPainter.drawText(QPointF(X, Y + face.AscentF()), text);
+        const QPointF baseline(X, Y + face.AscentF());
+        // With a cache, the glyphs shaped before; underlines and strike-outs are left to the
+        // painter, which draws them along the text's own width.
+        if (FGlyphRuns && !Font.Style().Contains(fsUnderline) &&
+            !Font.Style().Contains(fsStrikeOut)) {
+            for (const QGlyphRun& run : FGlyphRuns->Runs(face, Text))
+                FPainter.drawGlyphRun(baseline, run);
+            return;
+        }
+        FPainter.setFont(face.Font());
+        FPainter.drawText(baseline, ToQString(Text));
         return;
     }
+    FPainter.setFont(face.Font());
+    const QString text = ToQString(Text);
     const int flags =
         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | (ShowAccel ? Qt::TextShowMnemonic : 0);
     // Without the mnemonic flag Qt draws "&" as it stands.

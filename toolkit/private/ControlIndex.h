@@ -4,6 +4,7 @@
 
 #include <LayoutBox/Controls.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -11,7 +12,16 @@ namespace tk {
 
 class TControlIndex {
 public:
-    void Add(TControl* Control);
+    void Add(TControl* Control) {
+        const TRect r = Control->BoundsRect();
+        const int first = BandOf(r.Top), last = BandOf(std::max(r.Top, r.Bottom - 1));
+        // A page is built row by row: most controls go to the band of the one before.
+        if (first == last && FLastList && first == FLastBand) [[likely]] {
+            FLastList->push_back(Control);
+            return;
+        }
+        AddToBands(Control, first, last);
+    }
     // Rect is the rectangle under which the control was added.
     void Remove(TControl* Control, const TRect& Rect);
     // Forgets every control.
@@ -21,11 +31,14 @@ public:
 
 private:
     // Pixels per band, content coordinates.
-    static constexpr int BandHeight = 128;
+    static constexpr int BandShift = 7;
+    static constexpr int BandHeight = 1 << BandShift;
     // A control that spans more bands than this goes to FTall, looked at on every query.
     static constexpr int MaxBands = 64;
 
-    static int BandOf(int Y);
+    // Floor division, so negative coordinates fall into their own bands.
+    static int BandOf(int Y) { return Y >> BandShift; }
+    void AddToBands(TControl* Control, int First, int Last);
     static bool IsTall(const TRect& R);
     static void EraseFromBack(std::vector<TControl*>& List, TControl* Control);
 

@@ -272,9 +272,17 @@ public:
         return item ? Items()->AccessibleTextRange(item->Item()).first : -1;
     }
     void scrollToSubstring(int, int) override {}
+    // The page's text carries no attributes: one run spans all of it. (An empty run would
+    // have a reader ask again at every character, and one that merges the runs it gets
+    // stops a character short.)
     QString attributes(int Offset, int* Start, int* End) const override {
-        *Start = std::max(0, Offset);
-        *End = *Start;
+        const int n = characterCount();
+        if (Offset < 0 || Offset > n) {
+            *Start = *End = -1;
+            return {};
+        }
+        *Start = 0;
+        *End = n;
         return {};
     }
     QString textAtOffset(int Offset, QAccessible::TextBoundaryType Boundary, int* Start,

@@ -2,6 +2,8 @@
 
 #include <LayoutBox/TextUtil.h>
 
+#include "QtBridge.h"
+
 namespace tk {
 
 // The word label adds its colours and flag in the room a label leaves: see TLayoutLabel.
@@ -45,9 +47,10 @@ void TLabel::Loaded() {
 
 int TLabel::ShownTextWidth() const {
     // Most captions hold no "&": they are measured as they are, without a copy.
-    if (FShowAccelChar && textutil::HasChar(Caption(), '&'))
-        return Font().TextWidth(StripAccelChars(Caption()));
-    return Font().TextWidth(Caption());
+    const std::string& caption = Caption();
+    if (FShowAccelChar && caption.find('&') != std::string::npos)
+        return Font().Face().TextWidth(StripAccelChars(caption));
+    return Font().Face().TextWidth(caption);
 }
 
 void TLabel::AdjustSize() {
