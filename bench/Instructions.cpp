@@ -30,23 +30,27 @@ namespace bench {
 
 namespace {
 
-// The warm calls counted of a repaint and of a scroll. A scroll's count per call depends on how
-// many are counted (the scrolls after the first few cost less): the baselines below hold for
-// this number only.
+// The warm calls counted of a repaint and of a scroll. A scroll moves down a page at a time
+// over the top of the page and back, five steps a round: it is counted over one round, after a
+// first round that is not counted (in which the words it brings into view are drawn for the
+// first time), as the benchmark's scroll has it after its first rounds.
 constexpr int PaintWarmCalls = 5;
+constexpr int ScrollSettleCalls = 5;
 
 // Warm instructions per call of a full-viewport repaint (Repaint/100000) and of a one-page
 // scroll with its paint (ScrollPage/100000), counted by this program at commit b4db954, the
-// code the speed work of this round starts from: the mean of two runs, which differed by 0.14%
-// and 0.31%. The targets are half of these.
+// code the speed work of this round starts from. The repaint: the mean of two runs, which
+// differed by 0.14%. The scroll: calls 7 to 11, from a count of calls 2 to 11 less the mean of
+// four counts of calls 2 to 6 (which differed by up to 0.6%). The targets are half of these.
 constexpr double RepaintBaseline = 3694143;
-constexpr double ScrollPageBaseline = 4430777;
+constexpr double ScrollPageBaseline = 3759665;
 
 // What is counted, and how many warm calls after the first. The slow anchors get fewer, the
 // cheap calls more, so that the whole run stays within about a quarter of an hour.
 struct TCounted {
     const char* Name;
     int Warm;
+    int Settle = 0; // calls not counted between the first and the warm ones
 };
 constexpr TCounted Counted[] = {
     {"BuildLayout/1000", 3},
@@ -62,10 +66,10 @@ constexpr TCounted Counted[] = {
     {"FlHelpViewShown/100000", 3},
     {"BuildLayoutChinese/100000", 3},
     {"Repaint/100000", PaintWarmCalls},
-    {"ScrollPage/100000", PaintWarmCalls},
+    {"ScrollPage/100000", PaintWarmCalls, ScrollSettleCalls},
     // The rest of the benchmark's figures, for comparing one run with another.
     {"Repaint/1000", PaintWarmCalls},
-    {"ScrollPage/1000", PaintWarmCalls},
+    {"ScrollPage/1000", PaintWarmCalls, ScrollSettleCalls},
     {"BuildLayoutShown/1000", 3},
     {"BuildLayoutBiDiAuto/100000", 3},
     {"BuildLayoutArabic/100000", 3},
@@ -124,7 +128,8 @@ TCount CountInChild(const std::string& Self, const std::filesystem::path& Dir,
     const std::string command =
         "valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file='" +
         (Dir / (base + ".out")).string() + "' '" + Self + "' --count=" + What.Name +
-        " --warm=" + std::to_string(What.Warm) + " >'" + log.string() + "' 2>&1";
+        " --warm=" + std::to_string(What.Warm) + " --settle=" + std::to_string(What.Settle) +
+        " >'" + log.string() + "' 2>&1";
     TCount count;
     const int status = std::system(command.c_str());
     std::ifstream in(log);
@@ -168,7 +173,7 @@ std::string Amount(double N) {
 
 } // namespace
 
-int CountSubject(const std::string& Name, int Warm) {
+int CountSubject(const std::string& Name, int Warm, int Settle) {
 #ifdef LAYOUTBOX_BENCH_CALLGRIND
     std::string why;
     auto subject = MakeSubject(Name, why);
@@ -181,6 +186,8 @@ int CountSubject(const std::string& Name, int Warm) {
     subject->Call();
     CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_DUMP_STATS_AT("first");
+    for (int i = 0; i < Settle; ++i)
+        subject->Call();
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < Warm; ++i)
         subject->Call();
@@ -192,6 +199,7 @@ int CountSubject(const std::string& Name, int Warm) {
 #else
     (void)Name;
     (void)Warm;
+    (void)Settle;
     std::printf("not counted: valgrind's headers were not found when this was built\n");
     return 1;
 #endif

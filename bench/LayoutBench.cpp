@@ -367,7 +367,9 @@ const char* TakeFlag(int& Argc, char** Argv, const char* Name, const char* Fallb
 int Run(int argc, char** argv) {
     if (const char* name = TakeFlag(argc, argv, "count", "")) {
         const char* warm = TakeFlag(argc, argv, "warm", "3");
-        return bench::CountSubject(name, std::atoi(warm ? warm : "3"));
+        const char* settle = TakeFlag(argc, argv, "settle", "0");
+        return bench::CountSubject(name, std::atoi(warm ? warm : "3"),
+                                   std::atoi(settle ? settle : "0"));
     }
     if (const char* only = TakeFlag(argc, argv, "instructions", "")) {
         const char* jobs = TakeFlag(argc, argv, "jobs", "2");

@@ -19,9 +19,10 @@ int RunPairs(int Pairs, int MaxWords);
 // comma-separated parts. Then prints the tables.
 int RunInstructions(const std::string& Self, int Jobs, const std::string& Only);
 
-// Sets the subject up, then counts its first call and Warm calls after it, each under a
-// collect toggle with a dump of its own ("first", "warm"). Run under callgrind with
-// --collect-atstart=no; prints the subject's word labels for the per-label figures.
-int CountSubject(const std::string& Name, int Warm);
+// Sets the subject up, then counts its first call and, after Settle calls that are not
+// counted, Warm calls, each under a collect toggle with a dump of its own ("first", "warm").
+// Run under callgrind with --collect-atstart=no; prints the subject's word labels for the
+// per-label figures.
+int CountSubject(const std::string& Name, int Warm, int Settle);
 
 } // namespace bench
