@@ -322,7 +322,7 @@ int RunInstructions(const std::string& Self, int Jobs, const std::string& Only) 
     // Bytes per word times the words: a page of 1,000,000 words holds as many MB as it has
     // bytes per word, one of 100,000 a tenth of that.
     const double growth = bytes1m * 1e6 / (bytes100k * 1e5);
-    std::printf("| page of 1,000,000 words vs 100,000 | %.1f MB | %.1f MB | %.2f | at most 10 | "
+    std::printf("| page of 1,000,000 words vs 100,000 | %.1f MB | %.1f MB | %.3f | at most 10 | "
                 "%s |\n",
                 bytes1m, bytes100k * 0.1, growth, growth <= 10 ? "ok" : "MISS");
 
