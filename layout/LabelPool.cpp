@@ -31,25 +31,20 @@ void* TSlotPool::AllocateFromNewBlock() {
     return TakeUnused();
 }
 
-void TSlotPool::Free(void* Slot) noexcept {
-    if (--FLive == 0) {
-        // The last one: every block goes back at once.
-        for (const auto& block : FBlocks)
-            ASAN_UNPOISON_MEMORY_REGION(block.get(), FSlotSize * FSlotsPerBlock);
-        FBlocks.clear();
-        FFree = nullptr;
-        FUnused = 0;
-        return;
-    }
-    auto* slot = static_cast<TFreeSlot*>(Slot);
-    slot->Next = FFree;
-    FFree = slot;
-    ASAN_POISON_MEMORY_REGION(slot, FSlotSize);
+void TSlotPool::FreeLast() noexcept {
+    FLive = 0;
+    for (const auto& block : FBlocks)
+        ASAN_UNPOISON_MEMORY_REGION(block.get(), FSlotSize * FSlotsPerBlock);
+    FBlocks.clear();
+    FFree = nullptr;
+    FUnused = 0;
 }
 
-TSlotPool& TheLabelPool() {
-    static TSlotPool* pool = new TSlotPool(sizeof(TLayoutLabel), alignof(TLayoutLabel));
-    return *pool;
+TSlotPool* GLabelPool = nullptr;
+
+TSlotPool& MakeLabelPool() {
+    GLabelPool = new TSlotPool(sizeof(TLayoutLabel), alignof(TLayoutLabel));
+    return *GLabelPool;
 }
 
 void TLayoutLabel::operator delete(void* Pointer, std::size_t Size) noexcept {

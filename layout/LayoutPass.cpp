@@ -215,13 +215,10 @@ template <bool CutWords, bool Record> void TLayoutPass::ScanWords(int Index) {
             const std::size_t from = static_cast<std::size_t>(S.CharPos - 1);
             const std::size_t to = RunEnd(line, from + 1);
             // A whole word between two separators is placed from the line, without collecting
-            // it first; the separator is taken on the next step as after any word.
+            // it first, and so are the whole words that follow it one separator apart.
             if constexpr (!CutWords && !Record)
                 if (S.WordText.empty() && to < line.size() && line[to] != '{') {
-                    const int width = FBox.AddWordLabel(
-                        std::string_view(line).substr(from, to - from), FRow, S.TextCanvas->Font());
-                    FRow.X = Advance(FRow.X, width);
-                    S.CharPos += static_cast<int>(to - from);
+                    PlaceWordsInARow(from, to);
                     continue;
                 }
             if constexpr (Record)
@@ -235,6 +232,37 @@ template <bool CutWords, bool Record> void TLayoutPass::ScanWords(int Index) {
     // A word still being collected when the line runs out (the appended space was the one
     // skipped after a tag, as in 'abc{nonewline}') is laid out, not lost.
     PlaceWord<CutWords, Record>();
+}
+
+void TLayoutPass::PlaceWordsInARow(std::size_t From, std::size_t To) {
+    // What the scan's loop does for a word and the one separator after it, a space or a bar,
+    // on locals: no tag comes between, so the font and its space stay as they are.
+    const std::string& line = S.LineText;
+    const TFont& font = S.TextCanvas->Font();
+    for (;;) {
+        FRow.X = Advance(
+            FRow.X, FBox.AddWordLabel(std::string_view(line).substr(From, To - From), FRow, font));
+        if (FRow.TooTall())
+            break;
+        if (line[To] == ' ')
+            FRow.X = Advance(FRow.X, font.SpaceWidth());
+        const std::size_t next = To + 1;
+        if (next >= line.size() || line[next] == ' ' || line[next] == '|' || line[next] == '{') {
+            To = next;
+            break;
+        }
+        const std::size_t end = RunEnd(line, next + 1);
+        if (end >= line.size() || line[end] == '{') {
+            // A word that a tag interrupts is collected by the loop.
+            To = next;
+            break;
+        }
+        From = next;
+        To = end;
+    }
+    // The loop goes on at To: after the last separator taken, or at the one not taken yet when
+    // the page grew too tall.
+    S.CharPos = static_cast<int>(To) + 1;
 }
 
 template <bool CutWords, bool Record> void TLayoutPass::PlaceWord() {

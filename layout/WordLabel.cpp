@@ -41,8 +41,8 @@ void* TLayoutLabel::operator new(std::size_t Size) {
 TLayoutLabel::TLayoutLabel(TComponent* AOwner)
     : TLabel(AOwner), FSelColor(DefaultSelColor), FNonSelColor(DefaultNonSelColor) {}
 
-TLayoutLabel::TLayoutLabel(TLayoutBox& Box)
-    : TLabel(&Box, TMeasureLater{}), FFlags(Box.FSelectEnable ? flSelectEnable : 0),
+TLayoutLabel::TLayoutLabel(TLayoutBox& Box, const TFont& Font)
+    : TLabel(&Box, TMeasureLater{}, Font), FFlags(Box.FSelectEnable ? flSelectEnable : 0),
       FSelColor(Box.FSelColor), FNonSelColor(Box.FNonSelColor) {}
 
 void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TColor ASelColor,
@@ -130,7 +130,7 @@ void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, in
 // Hidden from symbol interposition, so that AddWordLabel can fold it in under -fPIC.
 [[gnu::visibility("hidden")]] TLayoutLabel*
 TLayoutBox::PrepareLabel(std::string_view Word, int Left, int Top, const TFont& Font, int Group) {
-    auto* label = new TLayoutLabel(*this);
+    auto* label = new TLayoutLabel(*this, Font);
     // The label is made whole before it joins the box, so that the box indexes and repaints
     // it once, where it ends up; the result is the same as setting it up on the box.
     WithCaption(Word, [&](std::string_view Caption) { label->Prepare(Font, Caption, Left, Top); });

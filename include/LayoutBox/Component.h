@@ -39,7 +39,12 @@ public:
         if (AOwner)
             AOwner->InsertComponent(this);
     }
-    ~TComponent() override;
+    ~TComponent() override {
+        BeginDestroy();
+        DestroyComponents();
+        if (FOwner)
+            FOwner->RemoveComponent(this);
+    }
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
     const char* ClassName() const override { return "TComponent"; }
@@ -48,7 +53,10 @@ public:
     int ComponentCount() const { return FMore ? static_cast<int>(FMore->Components.size()) : 0; }
     TComponent* Components(int Index) const;
     // Frees every owned component, newest first.
-    void DestroyComponents();
+    void DestroyComponents() {
+        while (FMore && !FMore->Components.empty())
+            delete FMore->Components.back(); // its destructor takes it out of the list
+    }
     void InsertComponent(TComponent* Component) {
         // A page adds a component per word to an owner that has its list already.
         if (FMore && !Component->FOwner) [[likely]] {
@@ -86,7 +94,10 @@ protected:
     // After the Tag changed, for whoever keeps components by their Tag.
     virtual void TagChanged(int OldTag) {}
     // Marks the component as going: references read null from here on.
-    void BeginDestroy();
+    void BeginDestroy() {
+        if (FMore && FMore->SelfCell)
+            *FMore->SelfCell = nullptr;
+    }
     // Frees Components, newest (last) first, with Free, taking each that this one owns out of
     // its list just before, as its destructor would. Components that lie in this one's list
     // in the order given take one sweep of the list all together.

@@ -53,6 +53,9 @@ class TControl : public TComponent {
 
 public:
     explicit TControl(TComponent* AOwner) : TComponent(AOwner) {}
+    // A control that starts in a font of its own, not its parent's.
+    TControl(TComponent* AOwner, const TFont& Font)
+        : TComponent(AOwner), FParentFont(false), FFont(Font) {}
     ~TControl() override;
     const char* ClassName() const override { return "TControl"; }
 
@@ -184,6 +187,7 @@ private:
 class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+    TGraphicControl(TComponent* AOwner, const TFont& Font) : TControl(AOwner, Font) {}
     const char* ClassName() const override { return "TGraphicControl"; }
 };
 
@@ -338,5 +342,12 @@ private:
     // Frees the children from the newest, each widget where it stands.
     void FreeChildrenInPlace();
 };
+
+// In line, so that a page of word labels is freed without a call per level of the class.
+inline TControl::~TControl() {
+    BeginDestroy();
+    if (FParent)
+        FParent->RemoveControl(this);
+}
 
 } // namespace tk

@@ -93,9 +93,11 @@ public:
     TFont() : FData(Defaults()) { ++FData->Refs; }
     TFont(const TFont& Other) noexcept : FData(Other.FData) { ++FData->Refs; }
     TFont& operator=(const TFont& Other) noexcept {
-        ++Other.FData->Refs;
-        Release();
-        FData = Other.FData;
+        if (FData != Other.FData) {
+            ++Other.FData->Refs;
+            Release();
+            FData = Other.FData;
+        }
         return *this;
     }
     ~TFont() { Release(); }

@@ -29,6 +29,7 @@ protected:
     // For a label that Prepare measures right after: the constructor leaves it unmeasured.
     struct TMeasureLater {};
     TLabel(TComponent* AOwner, TMeasureLater) : TGraphicControl(AOwner) {}
+    TLabel(TComponent* AOwner, TMeasureLater, const TFont& Font) : TGraphicControl(AOwner, Font) {}
     // Font, caption and place at once, measured once; for a label without a parent yet (with
     // one, the same as setting each).
     void Prepare(const TFont& AFont, std::string_view ACaption, int ALeft, int ATop);

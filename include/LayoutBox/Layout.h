@@ -432,8 +432,8 @@ public:
 private:
     friend class TLayoutBox;
     friend class TPageText;
-    // A word of Box's page, set up by the box's builder.
-    explicit TLayoutLabel(TLayoutBox& Box);
+    // A word of Box's page in Font, set up by the box's builder.
+    TLayoutLabel(TLayoutBox& Box, const tk::TFont& Font);
     friend class TBiDiLine;
     friend class TReadingOrder;
     // flJoinsPrevious: cut from the same token as the label before it, which it touches, so

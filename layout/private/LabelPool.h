@@ -38,11 +38,23 @@ public:
             return AllocateFromNewBlock();
         return TakeUnused();
     }
-    void Free(void* Slot) noexcept;
+    void Free(void* Slot) noexcept {
+        if (FLive == 1) {
+            FreeLast();
+            return;
+        }
+        --FLive;
+        auto* slot = static_cast<TFreeSlot*>(Slot);
+        slot->Next = FFree;
+        FFree = slot;
+        ASAN_POISON_MEMORY_REGION(slot, FSlotSize);
+    }
     std::size_t SlotSize() const { return FSlotSize; }
 
 private:
     void* AllocateFromNewBlock();
+    // The last slot back: every block goes back at once.
+    void FreeLast() noexcept;
     void* TakeUnused() {
         --FUnused;
         std::byte* slot = FBlocks.back().get() + FUnused * FSlotSize;
@@ -63,8 +75,12 @@ private:
     std::size_t FLive = 0;
 };
 
-// The pool of the word labels of every box; never destroyed, so that labels freed while the
-// program ends still return their slots.
-TSlotPool& TheLabelPool();
+// The pool of the word labels of every box, made on first use and never destroyed, so that
+// labels freed while the program ends still return their slots.
+extern TSlotPool* GLabelPool;
+TSlotPool& MakeLabelPool();
+inline TSlotPool& TheLabelPool() {
+    return GLabelPool ? *GLabelPool : MakeLabelPool();
+}
 
 } // namespace layout

@@ -68,6 +68,9 @@ private:
     // c: while a table is open, a line that does not start with a tag becomes one of its rows.
     bool CaptureTableRow(const std::string& Line);
     template <bool CutWords, bool Record> void PlaceWord();
+    // Places the word at [From, To) of the line, which a space or bar ends, and each whole word
+    // after it that one such separator ends, and moves the scan past them.
+    void PlaceWordsInARow(std::size_t From, std::size_t To);
     // An item just placed for a tag, from the box's child First on, X and Width: recorded
     // when the line runs the bidirectional algorithm.
     void RecordTagItem(int First, int X, int Width);

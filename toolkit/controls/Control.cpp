@@ -19,12 +19,6 @@ static_assert(sizeof(void*) != 8 || sizeof(TControl) <= 120,
 
 // ---------------------------------------------------------------- TControl
 
-TControl::~TControl() {
-    BeginDestroy();
-    if (FParent)
-        FParent->RemoveControl(this);
-}
-
 void TControl::SetParent(TWinControl* AParent) {
     if (AParent == FParent)
         return;

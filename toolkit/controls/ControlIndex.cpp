@@ -18,7 +18,13 @@ void TControlIndex::EraseFromBack(std::vector<TControl*>& List, TControl* Contro
 
 std::vector<TControl*>& TControlIndex::Band(int B) {
     if (!FLastList || FLastBand != B) {
-        FLastList = &FBands[B];
+        // A page built row by row fills its bands about alike: a new band starts with the room
+        // the one before took, and an eighth more, instead of growing to it step by step.
+        const std::size_t before = FLastList ? FLastList->size() : 0;
+        auto [it, added] = FBands.try_emplace(B);
+        if (added && before > 0)
+            it->second.reserve(before + before / 8);
+        FLastList = &it->second;
         FLastBand = B;
     }
     return *FLastList;

@@ -432,6 +432,9 @@ void TWinControl::PaintBackground(TCanvas& Canvas, const TRect& R) {
 void TWinControl::PaintContent(TCanvas& Canvas, const TRect& Area) {
     QPainter& painter = Canvas.Painter();
     PaintBackground(Canvas, Area);
+    // Each child starts from this pen: most draw their text in the control's font colour, and
+    // setting the pen they already have costs nothing.
+    painter.setPen(ToQColor(Font().Color()));
     for (TControl* c : FIndex->Query(Area)) {
         if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0)
             continue;

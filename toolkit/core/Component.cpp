@@ -5,13 +5,6 @@
 
 namespace tk {
 
-TComponent::~TComponent() {
-    BeginDestroy();
-    DestroyComponents();
-    if (FOwner)
-        FOwner->RemoveComponent(this);
-}
-
 TComponent::TMore& TComponent::More() {
     if (!FMore)
         FMore = std::make_unique<TMore>();
@@ -34,21 +27,11 @@ void TComponent::SetName(const std::string& Value) {
         More().Name = Value;
 }
 
-void TComponent::BeginDestroy() {
-    if (FMore && FMore->SelfCell)
-        *FMore->SelfCell = nullptr;
-}
-
 const std::shared_ptr<TComponent*>& TComponent::SelfCell() {
     auto& cell = More().SelfCell;
     if (!cell)
         cell = std::make_shared<TComponent*>(this);
     return cell;
-}
-
-void TComponent::DestroyComponents() {
-    while (FMore && !FMore->Components.empty())
-        delete FMore->Components.back(); // its destructor takes it out of the list
 }
 
 void TComponent::InsertComponentAnew(TComponent* Component) {

@@ -48,7 +48,7 @@ void TLabel::Loaded() {
 int TLabel::ShownTextWidth() const {
     // Most captions hold no "&": they are measured as they are, without a copy.
     const std::string& caption = Caption();
-    if (FShowAccelChar && caption.find('&') != std::string::npos)
+    if (FShowAccelChar && textutil::HasChar(caption, '&'))
         return Font().Face().TextWidth(StripAccelChars(caption));
     return Font().Face().TextWidth(caption);
 }
