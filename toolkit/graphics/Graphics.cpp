@@ -21,6 +21,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QStringDecoder>
 #include <QTextLayout>
 
@@ -602,9 +603,22 @@ const QList<QGlyphRun>& TGlyphRunCache::Runs(const TFontFace& Face, const std::s
     return FRuns.emplace(FKey, std::move(runs)).first->second;
 }
 
+namespace {
+// Whether the painter's pen is already the one setPen(Color) would make: then setting it, which
+// builds a pen to compare, is left out.
+bool HasPlainPen(const QPainter& Painter, const QColor& Color) {
+    const QPen& pen = Painter.pen();
+    return pen.color() == Color && pen.style() == Qt::SolidLine && pen.widthF() == 1.0 &&
+           pen.brush().style() == Qt::SolidPattern && pen.capStyle() == Qt::SquareCap &&
+           pen.joinStyle() == Qt::BevelJoin && !pen.isCosmetic() && pen.miterLimit() == 2.0 &&
+           pen.dashOffset() == 0.0;
+}
+} // namespace
+
 void TCanvas::TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel) {
     TFontFace& face = Font.Face();
-    FPainter.setPen(ToQColor(Font.Color()));
+    if (const QColor color = ToQColor(Font.Color()); !HasPlainPen(FPainter, color))
+        FPainter.setPen(color);
     // The text is drawn inside its line, 2^20 pixels wide. Where the painter's clip already
     // lies inside that line (a label painting itself) and no "&" is to be shown as a mnemonic,
     // the text goes straight onto its baseline, without the text layout that the mnemonic and
