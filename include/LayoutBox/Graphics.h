@@ -269,7 +269,29 @@ public:
     // With GlyphRuns, each text is shaped once and drawn from there afterwards.
     explicit TCanvas(TPainter& Painter, TGlyphRunCache* GlyphRuns = nullptr)
         : FPainter(Painter), FGlyphRuns(GlyphRuns) {}
-    TPainter& Painter() { return FPainter; }
+    // The painter, set up for the child being painted, if any.
+    TPainter& Painter() {
+        if (FInChild)
+            EnterPainter();
+        return FPainter;
+    }
+    // Paints a child control of Width x Height at (Left, Top) until EndChild: what is drawn is
+    // moved there and clipped to the child, and the child starts from a pen of PenColor, as
+    // with the painter saved, moved, clipped and given the pen, and restored at the end. Those
+    // steps are taken only once the child draws something that needs them: fills and plain
+    // text through the canvas, all that most children draw, go without the saved state and,
+    // for fills, without the clip.
+    void BeginChild(int Left, int Top, int Width, int Height, TColor PenColor) {
+        FInChild = true;
+        FChildLeft = Left;
+        FChildTop = Top;
+        FChildWidth = Width;
+        FChildHeight = Height;
+        FChildPen = PenColor;
+        FClipPending = true;
+        FSaved = FTranslated = FClipSet = FOwnPen = false;
+    }
+    void EndChild();
     void FillRect(int Left, int Top, int Right, int Bottom, TColor Color);
     void Line(int X1, int Y1, int X2, int Y2, TColor Color);
     // Draws Text with its top-left corner at (X, Y). With ShowAccel, "&" underlines the
@@ -280,8 +302,30 @@ public:
     void DrawFocusRect(int Left, int Top, int Right, int Bottom);
 
 private:
+    // The child's state in full: saved, moved, its pen, its clip.
+    void EnterPainter();
+    // The child's clip, with as little else as it takes.
+    void ApplyChildClip();
+    // Where the child's (0, 0) is in the painter's coordinates now.
+    int OriginX() const { return FInChild && !FTranslated ? FChildLeft : 0; }
+    int OriginY() const { return FInChild && !FTranslated ? FChildTop : 0; }
+
     TPainter& FPainter;
     TGlyphRunCache* FGlyphRuns;
+    // The child being painted, and which of its steps were taken: FSaved, the painter saved;
+    // FTranslated, moved to the child; FClipSet, clipped without a save, the painter having had
+    // no clip; FOwnPen, the pen set by the child's own text.
+    bool FInChild = false;
+    bool FClipPending = false;
+    bool FSaved = false;
+    bool FTranslated = false;
+    bool FClipSet = false;
+    bool FOwnPen = false;
+    int FChildLeft = 0;
+    int FChildTop = 0;
+    int FChildWidth = 0;
+    int FChildHeight = 0;
+    TColor FChildPen = 0;
 };
 
 class TControl;

@@ -434,16 +434,19 @@ void TWinControl::PaintContent(TCanvas& Canvas, const TRect& Area) {
     PaintBackground(Canvas, Area);
     // Each child starts from this pen: most draw their text in the control's font colour, and
     // setting the pen they already have costs nothing.
-    painter.setPen(ToQColor(Font().Color()));
+    const QColor pen = ToQColor(Font().Color());
+    painter.setPen(pen);
     for (TControl* c : FIndex->Query(Area)) {
         if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0)
             continue;
-        painter.save();
-        painter.translate(c->Left(), c->Top());
-        painter.setClipRect(0, 0, c->Width(), c->Height(), Qt::IntersectClip);
+        // Moved to the child and clipped to it; the painter's state is kept for it only where
+        // it draws more than fills and text.
+        Canvas.BeginChild(c->Left(), c->Top(), c->Width(), c->Height(), Font().Color());
         c->Paint(Canvas);
-        painter.restore();
+        Canvas.EndChild();
     }
+    // A child's text may leave its colour in the pen.
+    painter.setPen(pen);
     PaintOverlay(Canvas, Area);
 }
 

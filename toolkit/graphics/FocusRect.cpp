@@ -18,7 +18,7 @@ void TCanvas::DrawFocusRect(int Left, int Top, int Right, int Bottom) {
     option.state = QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     option.palette = QApplication::palette();
     option.backgroundColor = option.palette.color(QPalette::Window);
-    QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &FPainter);
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &Painter());
 }
 
 } // namespace tk

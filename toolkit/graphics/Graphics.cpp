@@ -563,13 +563,86 @@ void TBitmap::Clear() {
 
 // ---------------------------------------------------------------- TCanvas
 
+namespace {
+// Whether the painter's pen is already the one setPen(Color) would make: then setting it, which
+// builds a pen to compare, is left out.
+bool HasPlainPen(const QPainter& Painter, const QColor& Color) {
+    const QPen& pen = Painter.pen();
+    return pen.color() == Color && pen.style() == Qt::SolidLine && pen.widthF() == 1.0 &&
+           pen.brush().style() == Qt::SolidPattern && pen.capStyle() == Qt::SquareCap &&
+           pen.joinStyle() == Qt::BevelJoin && !pen.isCosmetic() && pen.miterLimit() == 2.0 &&
+           pen.dashOffset() == 0.0;
+}
+} // namespace
+
+void TCanvas::EnterPainter() {
+    if (!FSaved) {
+        FPainter.save();
+        FSaved = true;
+    }
+    if (!FTranslated) {
+        FPainter.translate(FChildLeft, FChildTop);
+        FTranslated = true;
+    }
+    // The pen is the one the child started from, unless its own text set it since.
+    if (!FOwnPen) {
+        if (const QColor pen = ToQColor(FChildPen); !HasPlainPen(FPainter, pen))
+            FPainter.setPen(pen);
+        FOwnPen = true;
+    }
+    ApplyChildClip();
+}
+
+void TCanvas::ApplyChildClip() {
+    if (!FClipPending)
+        return;
+    FClipPending = false;
+    // A painter without a clip of its own gets the child's and loses it again at the end;
+    // one with a clip keeps it for the end, which takes a save.
+    if (!FSaved && FPainter.hasClipping()) {
+        FPainter.save();
+        FSaved = true;
+    } else if (!FSaved) {
+        FClipSet = true;
+    }
+    FPainter.setClipRect(OriginX(), OriginY(), FChildWidth, FChildHeight, Qt::IntersectClip);
+}
+
+void TCanvas::EndChild() {
+    if (!FInChild)
+        return;
+    FInChild = false;
+    if (FSaved)
+        FPainter.restore();
+    if (FClipSet)
+        FPainter.setClipping(false);
+}
+
 void TCanvas::FillRect(int Left, int Top, int Right, int Bottom, TColor Color) {
-    FPainter.fillRect(QRect(QPoint(Left, Top), QPoint(Right - 1, Bottom - 1)), ToQColor(Color));
+    if (FClipPending && FInChild) {
+        // Whole pixels, moved but not scaled on the device: the part of the rectangle inside
+        // the child is what the clip would leave of it.
+        if (Left < Right && Top < Bottom &&
+            FPainter.deviceTransform().type() <= QTransform::TxTranslate) {
+            Left = std::max(Left, 0);
+            Top = std::max(Top, 0);
+            Right = std::min(Right, FChildWidth);
+            Bottom = std::min(Bottom, FChildHeight);
+            if (Left >= Right || Top >= Bottom)
+                return;
+        } else {
+            ApplyChildClip();
+        }
+    }
+    const int x = OriginX(), y = OriginY();
+    FPainter.fillRect(QRect(QPoint(Left + x, Top + y), QPoint(Right - 1 + x, Bottom - 1 + y)),
+                      ToQColor(Color));
 }
 
 void TCanvas::Line(int X1, int Y1, int X2, int Y2, TColor Color) {
-    FPainter.setPen(ToQColor(Color));
-    FPainter.drawLine(X1, Y1, X2, Y2);
+    QPainter& painter = Painter();
+    painter.setPen(ToQColor(Color));
+    painter.drawLine(X1, Y1, X2, Y2);
 }
 
 const QList<QGlyphRun>& TGlyphRunCache::Runs(const TFontFace& Face, const std::string& Text) {
@@ -603,53 +676,55 @@ const QList<QGlyphRun>& TGlyphRunCache::Runs(const TFontFace& Face, const std::s
     return FRuns.emplace(FKey, std::move(runs)).first->second;
 }
 
-namespace {
-// Whether the painter's pen is already the one setPen(Color) would make: then setting it, which
-// builds a pen to compare, is left out.
-bool HasPlainPen(const QPainter& Painter, const QColor& Color) {
-    const QPen& pen = Painter.pen();
-    return pen.color() == Color && pen.style() == Qt::SolidLine && pen.widthF() == 1.0 &&
-           pen.brush().style() == Qt::SolidPattern && pen.capStyle() == Qt::SquareCap &&
-           pen.joinStyle() == Qt::BevelJoin && !pen.isCosmetic() && pen.miterLimit() == 2.0 &&
-           pen.dashOffset() == 0.0;
-}
-} // namespace
-
 void TCanvas::TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel) {
     TFontFace& face = Font.Face();
+    const bool plain = !ShowAccel || Text.find('&') == std::string::npos;
+    // With a cache, the glyphs shaped before; underlines and strike-outs are left to the
+    // painter, which draws them along the text's own width.
+    const bool fromRuns =
+        FGlyphRuns && !Font.Style().Contains(fsUnderline) && !Font.Style().Contains(fsStrikeOut);
+    // A child's plain text needs its clip; anything else its whole painter state.
+    if (FInChild) {
+        if (plain && fromRuns)
+            ApplyChildClip();
+        else
+            EnterPainter();
+    }
     if (const QColor color = ToQColor(Font.Color()); !HasPlainPen(FPainter, color))
         FPainter.setPen(color);
+    FOwnPen = true;
     // The text is drawn inside its line, 2^20 pixels wide. Where the painter's clip already
     // lies inside that line (a label painting itself) and no "&" is to be shown as a mnemonic,
     // the text goes straight onto its baseline, without the text layout that the mnemonic and
     // the line's own clip take: the same pixels for a fraction of the work.
-    const QRect line(X, Y, 1 << 20, face.LineHeight());
-    if ((!ShowAccel || Text.find('&') == std::string::npos) && FPainter.hasClipping() &&
-        line.contains(FPainter.clipBoundingRect().toAlignedRect())) {
-        const QPointF baseline(X, Y + face.AscentF());
-        // With a cache, the glyphs shaped before; underlines and strike-outs are left to the
-        // painter, which draws them along the text's own width.
-        if (FGlyphRuns && !Font.Style().Contains(fsUnderline) &&
-            !Font.Style().Contains(fsStrikeOut)) {
-            for (const QGlyphRun& run : FGlyphRuns->Runs(face, Text))
-                FPainter.drawGlyphRun(baseline, run);
+    if (plain && FPainter.hasClipping()) {
+        const int x = X + OriginX(), y = Y + OriginY();
+        if (QRect(x, y, 1 << 20, face.LineHeight())
+                .contains(FPainter.clipBoundingRect().toAlignedRect())) {
+            const QPointF baseline(x, y + face.AscentF());
+            if (fromRuns) {
+                for (const QGlyphRun& run : FGlyphRuns->Runs(face, Text))
+                    FPainter.drawGlyphRun(baseline, run);
+                return;
+            }
+            FPainter.setFont(face.Font());
+            FPainter.drawText(baseline, ToQString(Text));
             return;
         }
-        FPainter.setFont(face.Font());
-        FPainter.drawText(baseline, ToQString(Text));
-        return;
     }
+    if (FInChild)
+        EnterPainter();
     FPainter.setFont(face.Font());
     const QString text = ToQString(Text);
     const int flags =
         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | (ShowAccel ? Qt::TextShowMnemonic : 0);
     // Without the mnemonic flag Qt draws "&" as it stands.
-    FPainter.drawText(line, flags, text);
+    FPainter.drawText(QRect(X, Y, 1 << 20, face.LineHeight()), flags, text);
 }
 
 void TCanvas::Draw(int X, int Y, const TBitmap& Bitmap) {
     if (!Bitmap.Empty())
-        FPainter.drawImage(X, Y, *Bitmap.Image());
+        Painter().drawImage(X, Y, *Bitmap.Image());
 }
 
 } // namespace tk
