@@ -7,10 +7,10 @@
 
 namespace layout {
 
-// A word label is a pool slot of its own size; at 128 bytes a 60 KiB block holds 480 of them
+// A word label is a pool slot of its own size; at 88 bytes a 60 KiB block holds 698 of them
 // (docs/performance.md, "Label pool").
-static_assert(sizeof(void*) != 8 || sizeof(TLayoutLabel) <= 128,
-              "TLayoutLabel outgrew its 128-byte slot on a 64-bit target");
+static_assert(sizeof(void*) != 8 || sizeof(TLayoutLabel) <= 88,
+              "TLayoutLabel outgrew its 88-byte slot on a 64-bit target");
 
 TSlotPool::TSlotPool(std::size_t SlotSize, std::size_t Alignment)
     : FSlotSize([&] {

@@ -24,6 +24,7 @@ PUBLIC_DIR = os.path.join("include", "LayoutBox")
 # The installed headers, each with its library and, for the toolkit, its room.
 PUBLIC = {
     "TextUtil.h": ("textutil", None),
+    "Caption.h": ("toolkit", "core"),
     "Component.h": ("toolkit", "core"),
     "Conversions.h": ("toolkit", "core"),
     "EventSlot.h": ("toolkit", "core"),
