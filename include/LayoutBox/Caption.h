@@ -9,8 +9,9 @@
 namespace tk {
 
 // Any bytes, of any length. Up to eleven are kept in place (nearly every word of a page); a
-// longer text lives on the heap, with its length before it. The object is four-byte aligned so
-// that a control can place it between its four-byte fields.
+// longer text lives apart, with its length before it: up to 24 bytes in a slot of a shared
+// pool, longer on the heap. The object is four-byte aligned so that a control can place it
+// between its four-byte fields.
 class TCaption {
 public:
     TCaption() noexcept { std::memset(FBytes, 0, sizeof FBytes); }

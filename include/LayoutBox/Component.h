@@ -144,11 +144,12 @@ private:
         std::shared_ptr<TComponent*> SelfCell;
     };
     TMore& More();
-    // The component's entry, which must exist. The entry looked up last is kept at hand: a
-    // page adds its words one after another to one owner.
+    // The component's entry, which must exist. The two entries looked up last are kept at
+    // hand: a page adds its words one after another to one owner, and a press goes between
+    // the box and the word.
     TMore& FindMore() const {
-        if (GLastMore.Owner == this) [[likely]]
-            return *GLastMore.More;
+        if (GLastMore[0].Owner == this) [[likely]]
+            return *GLastMore[0].More;
         return LookUpMore();
     }
     TMore& LookUpMore() const;
@@ -157,7 +158,11 @@ private:
         const TComponent* Owner;
         TMore* More;
     };
-    static inline TLastMore GLastMore{nullptr, nullptr};
+    static inline TLastMore GLastMore[2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+    static void KeepAtHand(const TComponent* Owner, TMore* More) {
+        GLastMore[1] = GLastMore[0];
+        GLastMore[0] = {Owner, More};
+    }
     // InsertComponent for a component that has an owner, or an owner without a list yet.
     void InsertComponentAnew(TComponent* Component);
     // Takes the components at the given addresses, freed already, out of the list.

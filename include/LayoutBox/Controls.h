@@ -52,8 +52,8 @@ class TControl : public TComponent {
     std::uint8_t FControlFlags = cfVisible | cfEnabled | cfParentFont;
 
 protected:
-    // Flags of the derived classes, one bit each: a label takes the low ones
-    // (TLabel::FirstFreeFlag says where its own end), a class derived from it those above.
+    // Flags of the derived classes, one bit each: a label takes the low ones (its bits end
+    // below TLabel::FirstFreeFlag), a class derived from it those above.
     std::uint16_t FClassFlags = 0;
     void SetClassFlag(std::uint16_t Flag, bool On) {
         FClassFlags = On ? FClassFlags | Flag : FClassFlags & ~Flag;

@@ -31,6 +31,7 @@ PUBLIC = {
     "Exceptions.h": ("toolkit", "core"),
     "FileSystem.h": ("toolkit", "core"),
     "Set.h": ("toolkit", "core"),
+    "SlotPool.h": ("toolkit", "core"),
     "StringList.h": ("toolkit", "core"),
     "ColorNames.h": ("toolkit", "graphics"),
     "Graphics.h": ("toolkit", "graphics"),

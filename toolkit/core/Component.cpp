@@ -23,19 +23,22 @@ TComponent::TMore& TComponent::More() {
     MoreTable().emplace(this, std::unique_ptr<void, void (*)(void*)>(
                                   more.release(), [](void* m) { delete static_cast<TMore*>(m); }));
     FFlags |= cfHasMore;
-    GLastMore = {this, p};
+    KeepAtHand(this, p);
     return *p;
 }
 
 TComponent::TMore& TComponent::LookUpMore() const {
-    auto* more = static_cast<TMore*>(MoreTable().find(this)->second.get());
-    GLastMore = {this, more};
+    TMore* more = GLastMore[1].Owner == this
+                      ? GLastMore[1].More
+                      : static_cast<TMore*>(MoreTable().find(this)->second.get());
+    KeepAtHand(this, more);
     return *more;
 }
 
 void TComponent::DropMore() noexcept {
-    if (GLastMore.Owner == this)
-        GLastMore = {nullptr, nullptr};
+    for (TLastMore& last : GLastMore)
+        if (last.Owner == this)
+            last = {nullptr, nullptr};
     MoreTable().erase(this);
     FFlags &= ~cfHasMore;
 }
@@ -57,7 +60,8 @@ void TComponent::SetName(const std::string& Value) {
 }
 
 const std::shared_ptr<TComponent*>& TComponent::SelfCell() {
-    auto& cell = More().SelfCell;
+    // Every press on a word takes a reference: the entry kept at hand is looked at in line.
+    auto& cell = ((FFlags & cfHasMore) ? FindMore() : More()).SelfCell;
     if (!cell)
         cell = std::make_shared<TComponent*>(this);
     return cell;
