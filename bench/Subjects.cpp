@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -127,8 +128,22 @@ const std::vector<std::string>& ArabicPage(int Words) {
     return p;
 }
 
+// The heap in use. mallinfo2 counts the chunks that glibc keeps in its per-thread cache as in
+// use although they are free, so a figure would move with what was last freed (up to some tens
+// of kilobytes, 0.6 bytes a word on a page of 100,000). The cache is emptied first: as many
+// chunks of every cached size as it can hold are taken, and given back after the count; they
+// are counted alike in every figure, so they cancel out of a difference.
 double HeapBytes() {
-    return static_cast<double>(mallinfo2().uordblks);
+    constexpr std::size_t MaxCachedSize = 1032, Step = 16, PerSize = 16;
+    void* held[(MaxCachedSize / Step + 1) * PerSize];
+    std::size_t count = 0;
+    for (std::size_t size = 8; size <= MaxCachedSize; size += Step)
+        for (std::size_t i = 0; i < PerSize; ++i)
+            held[count++] = std::malloc(size);
+    const double bytes = static_cast<double>(mallinfo2().uordblks);
+    for (std::size_t i = 0; i < count; ++i)
+        std::free(held[i]);
+    return bytes;
 }
 
 double PageBytesPerWord(int Words) {

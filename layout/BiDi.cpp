@@ -230,11 +230,13 @@ void TBiDiLine::EndRow(TLayoutBox& Box, int RightEdge) {
                 child->SetLeft(Advance(child->Left(), dx));
             auto* label =
                 item.Word ? static_cast<TLayoutLabel*>(child) : dynamic_cast<TLayoutLabel*>(child);
-            if (label)
-                label->FFlags |=
-                    TLayoutLabel::flReordered | (FRightToLeft ? TLayoutLabel::flRightToLeftRow : 0);
-            else
+            if (label) {
+                label->SetFlag(TLayoutLabel::flReordered, true);
+                if (FRightToLeft)
+                    label->SetFlag(TLayoutLabel::flRightToLeftRow, true);
+            } else {
                 state.FLogicalPlaces[child] = {child->Left(), FRightToLeft};
+            }
         }
         x += item.Width;
     }

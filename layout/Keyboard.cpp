@@ -353,7 +353,7 @@ int MoveTarget(TReadingOrder& Order, const TControl* Mark, int Here, int Key, bo
 
 bool TLayoutBox::RightToLeftRow(const TControl* Item) const {
     if (auto* label = dynamic_cast<const TLayoutLabel*>(Item))
-        return label->FFlags & TLayoutLabel::flRightToLeftRow;
+        return label->HasFlag(TLayoutLabel::flRightToLeftRow);
     auto it = FState->FLogicalPlaces.find(Item);
     return it != FState->FLogicalPlaces.end() && it->second.RightToLeft && it->second.Holds(Item);
 }

@@ -92,8 +92,7 @@ TPageText::TPageText(const TReadingOrder& Order) {
             if (shownText.empty())
                 continue;
             put(index, item, Utf16(shownText), false,
-                (label->FFlags & TLayoutLabel::flJoinsPrevious) && p > 0 &&
-                    last == Order.At(p - 1));
+                label->HasFlag(TLayoutLabel::flJoinsPrevious) && p > 0 && last == Order.At(p - 1));
         } else if (auto* grid = dynamic_cast<TStringGrid*>(item)) {
             put(index, item, Utf16(GridText(*grid)), true, false);
         }

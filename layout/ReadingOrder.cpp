@@ -36,7 +36,7 @@ TReadingOrder::TReadingOrder(const TWinControl& Box, bool AnyReordered,
 
 bool TReadingOrder::Reordered(const TControl* C) const {
     if (auto* label = dynamic_cast<const layout::TLayoutLabel*>(C))
-        return label->FFlags & TLayoutLabel::flReordered;
+        return label->HasFlag(TLayoutLabel::flReordered);
     auto it = FPlaces.find(C);
     return it != FPlaces.end() && it->second.Holds(C);
 }

@@ -62,7 +62,7 @@ std::string TLayoutBox::SelectedText() {
             // The words cut from one token join again, when both are copied.
             if (!anySelected || label->Selected())
                 put(item, label->ShownText(), false,
-                    (label->FFlags & TLayoutLabel::flJoinsPrevious) && p > 0 &&
+                    label->HasFlag(TLayoutLabel::flJoinsPrevious) && p > 0 &&
                         last == order.At(p - 1));
         } else if (auto* grid = dynamic_cast<TStringGrid*>(item); grid && !anySelected) {
             put(item, GridText(*grid), true);

@@ -10,6 +10,8 @@
 #include <LayoutBox/TextUtil.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace layout {
 
@@ -25,7 +27,67 @@ template <typename F>
     else
         Use(std::string_view(textutil::ReplaceChar(std::string(Word), '_', ' ')));
 }
+
+using TColourPair = std::pair<TColor, TColor>;
+
+// The numbered colour pairs; number 0, the defaults, is never looked up here. Never destroyed:
+// labels freed while the program ends still read theirs.
+std::vector<TColourPair>& NumberedColours() {
+    static auto* pairs = new std::vector<TColourPair>(1);
+    return *pairs;
+}
+
+// The pairs of the labels that found no number left (TLayoutLabel::OwnColours).
+std::unordered_map<const TLayoutLabel*, TColourPair>& OwnColourPairs() {
+    static auto* pairs = new std::unordered_map<const TLayoutLabel*, TColourPair>;
+    return *pairs;
+}
 } // namespace
+
+std::pair<TColor, TColor> TLayoutLabel::Colours() const {
+    const unsigned n = ColourNumber();
+    if (n == 0)
+        return {DefaultSelColor, DefaultNonSelColor};
+    if (n == OwnColours)
+        return OwnColourPairs().at(this);
+    return NumberedColours()[n];
+}
+
+void TLayoutLabel::SetColours(TColor ASelColor, TColor ANonSelColor) {
+    unsigned n = 0;
+    if (ASelColor != DefaultSelColor || ANonSelColor != DefaultNonSelColor) {
+        // A page's labels mostly take the pair of the label before.
+        static unsigned last = 0;
+        auto& pairs = NumberedColours();
+        const TColourPair pair{ASelColor, ANonSelColor};
+        if (last != 0 && pairs[last] == pair) {
+            n = last;
+        } else {
+            const auto it = std::find(pairs.begin() + 1, pairs.end(), pair);
+            if (it != pairs.end()) {
+                n = static_cast<unsigned>(it - pairs.begin());
+            } else if (pairs.size() < OwnColours) {
+                n = static_cast<unsigned>(pairs.size());
+                pairs.push_back(pair);
+            } else {
+                n = OwnColours;
+            }
+            if (n != OwnColours)
+                last = n;
+        }
+        if (n == OwnColours) {
+            OwnColourPairs()[this] = pair;
+        }
+    }
+    if (ColourNumber() == OwnColours && n != OwnColours)
+        ForgetColours();
+    FClassFlags =
+        static_cast<std::uint16_t>((FClassFlags & ((1u << ColourShift) - 1)) | (n << ColourShift));
+}
+
+void TLayoutLabel::ForgetColours() noexcept {
+    OwnColourPairs().erase(this);
+}
 
 // Here rather than beside the pool, so that the page's builders take a slot in line.
 void* TLayoutLabel::operator new(std::size_t Size) {
@@ -38,27 +100,29 @@ void* TLayoutLabel::operator new(std::size_t Size) {
 // The colours start at their declared defaults: a stored form leaves a colour out when it
 // equals them, so a label read from a form must start there to get them back. The builders
 // set them again through SetupLabel.
-TLayoutLabel::TLayoutLabel(TComponent* AOwner)
-    : TLabel(AOwner), FSelColor(DefaultSelColor), FNonSelColor(DefaultNonSelColor) {}
+TLayoutLabel::TLayoutLabel(TComponent* AOwner) : TLabel(AOwner) {}
 
 TLayoutLabel::TLayoutLabel(TLayoutBox& Box, const TFont& Font)
-    : TLabel(&Box, TMeasureLater{}, Font), FFlags(Box.FSelectEnable ? flSelectEnable : 0),
-      FSelColor(Box.FSelColor), FNonSelColor(Box.FNonSelColor) {}
+    : TLabel(&Box, TMeasureLater{}, Font) {
+    if (Box.FSelectEnable)
+        FClassFlags |= flSelectEnable;
+    if (Box.FSelColor != DefaultSelColor || Box.FNonSelColor != DefaultNonSelColor) [[unlikely]]
+        SetColours(Box.FSelColor, Box.FNonSelColor);
+}
 
 void TLayoutLabel::SetupLabel(TWinControl* AParent, const std::string& Text, TColor ASelColor,
                               TColor ANonSelColor, bool ASelectEnable) {
     if (AParent)
         SetParent(AParent);
-    FSelColor = ASelColor;
-    FNonSelColor = ANonSelColor;
-    WithCaption(Text, [this](std::string_view Caption) { SetCaption(std::string(Caption)); });
+    SetColours(ASelColor, ANonSelColor);
+    WithCaption(Text, [this](std::string_view Caption) { SetCaption(Caption); });
     SetFlag(flSelectEnable, ASelectEnable);
-    SetColor(FNonSelColor);
+    SetColor(ANonSelColor);
     SetTransparent(true);
 }
 
 bool TLayoutLabel::Selected() const {
-    return !Transparent() && Color() == FSelColor;
+    return !Transparent() && Color() == SelColor();
 }
 
 void TLayoutLabel::SetSelected(bool Value) {
@@ -66,10 +130,10 @@ void TLayoutLabel::SetSelected(bool Value) {
         return;
     if (Value) {
         SetTransparent(false);
-        SetColor(FSelColor);
+        SetColor(SelColor());
     } else {
         SetTransparent(true);
-        SetColor(FNonSelColor);
+        SetColor(NonSelColor());
     }
     if (AccessibilityActive())
         if (auto* box = dynamic_cast<TLayoutBox*>(Parent()))
@@ -81,12 +145,12 @@ void TLayoutLabel::SetSelected(bool Value) {
 }
 
 void TLayoutLabel::Paint(TCanvas& Canvas) {
-    if (!Transparent() && Color() == FSelColor)
+    if (!Transparent() && Color() == SelColor())
         if (auto* box = dynamic_cast<TLayoutBox*>(Parent()); box && box->FSelTextColor) {
             Canvas.FillRect(0, 0, Width(), Height(), Color());
             TFont font = Font();
             font.SetColor(*box->FSelTextColor);
-            Canvas.TextOut(0, 0, Caption(), font, ShowAccelChar());
+            Canvas.TextOut(0, 0, std::string(Caption()), font, ShowAccelChar());
             return;
         }
     TLabel::Paint(Canvas);
@@ -124,7 +188,7 @@ void TLayoutLabel::HandlePress(TMouseButton Button, TShiftState Shift, int X, in
     // The handler may free this label or the box itself (say, by laying the page out
     // again): it runs from a copy, and nothing here is touched after it returns.
     const TWordClickEvent handler = box->OnWordClick;
-    handler(this, Button, Shift, X, Y, textutil::CleanText(Caption(), 2));
+    handler(this, Button, Shift, X, Y, textutil::CleanText(std::string(Caption()), 2));
 }
 
 // Hidden from symbol interposition, so that AddWordLabel can fold it in under -fPIC.

@@ -44,23 +44,31 @@ public:
         DestroyComponents();
         if (FOwner)
             FOwner->RemoveComponent(this);
+        if (FFlags & cfHasMore)
+            DropMore();
     }
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
     const char* ClassName() const override { return "TComponent"; }
 
     TComponent* Owner() const { return FOwner; }
-    int ComponentCount() const { return FMore ? static_cast<int>(FMore->Components.size()) : 0; }
+    int ComponentCount() const {
+        return (FFlags & cfHasMore) ? static_cast<int>(FindMore().Components.size()) : 0;
+    }
     TComponent* Components(int Index) const;
     // Frees every owned component, newest first.
     void DestroyComponents() {
-        while (FMore && !FMore->Components.empty())
-            delete FMore->Components.back(); // its destructor takes it out of the list
+        while (FFlags & cfHasMore) {
+            std::vector<TComponent*>& list = FindMore().Components;
+            if (list.empty())
+                return;
+            delete list.back(); // its destructor takes it out of the list
+        }
     }
     void InsertComponent(TComponent* Component) {
         // A page adds a component per word to an owner that has its list already.
-        if (FMore && !Component->FOwner) [[likely]] {
-            FMore->Components.push_back(Component);
+        if ((FFlags & cfHasMore) && !Component->FOwner) [[likely]] {
+            FindMore().Components.push_back(Component);
             Component->FOwner = this;
             return;
         }
@@ -84,25 +92,26 @@ public:
 
     // True while the form reader sets the component's properties one by one. A component
     // that would redo work after each of them (a label measuring itself) waits for Loaded.
-    bool Loading() const { return FLoading; }
-    void SetLoading(bool Value) { FLoading = Value; }
+    bool Loading() const { return FFlags & cfLoading; }
+    void SetLoading(bool Value) { FFlags = Value ? FFlags | cfLoading : FFlags & ~cfLoading; }
     // Called by the form reader once the whole form is read; the base ends Loading, so an
     // override calls it first.
-    virtual void Loaded() { FLoading = false; }
+    virtual void Loaded() { SetLoading(false); }
 
 protected:
     // After the Tag changed, for whoever keeps components by their Tag.
     virtual void TagChanged(int OldTag) {}
     // Marks the component as going: references read null from here on.
     void BeginDestroy() {
-        if (FMore && FMore->SelfCell)
-            *FMore->SelfCell = nullptr;
+        if (FFlags & cfHasMore)
+            if (const auto& cell = FindMore().SelfCell)
+                *cell = nullptr;
     }
     // Frees Components, newest (last) first, with Free, taking each that this one owns out of
     // its list just before, as its destructor would. Components that lie in this one's list
     // in the order given take one sweep of the list all together.
     template <typename T, typename F> void FreeComponents(std::span<T* const> Components, F Free) {
-        std::vector<TComponent*>* list = FMore ? &FMore->Components : nullptr;
+        std::vector<TComponent*>* list = (FFlags & cfHasMore) ? &FindMore().Components : nullptr;
         // Walking the list from its end: [0, read) not reached yet, [write, end) kept.
         std::size_t read = list ? list->size() : 0, write = read;
         std::vector<std::uintptr_t> missed; // owned, but not where the walk looked for them
@@ -127,22 +136,42 @@ protected:
     }
 
 private:
-    // What most components never use, kept apart so that a page of word labels stays small.
+    // What most components never use, kept apart so that a page of word labels stays small:
+    // in a table by the component's address, made on first use (cfHasMore says there is one).
     struct TMore {
         std::vector<TComponent*> Components; // owned, oldest first
         std::string Name;
         std::shared_ptr<TComponent*> SelfCell;
     };
     TMore& More();
+    // The component's entry, which must exist. The two entries looked up last are kept at
+    // hand: a page adds its words one after another to one owner, and a press goes between
+    // the box and the word.
+    TMore& FindMore() const {
+        if (GLastMore[0].Owner == this) [[likely]]
+            return *GLastMore[0].More;
+        return LookUpMore();
+    }
+    TMore& LookUpMore() const;
+    void DropMore() noexcept;
+    struct TLastMore {
+        const TComponent* Owner;
+        TMore* More;
+    };
+    static inline TLastMore GLastMore[2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+    static void KeepAtHand(const TComponent* Owner, TMore* More) {
+        GLastMore[1] = GLastMore[0];
+        GLastMore[0] = {Owner, More};
+    }
     // InsertComponent for a component that has an owner, or an owner without a list yet.
     void InsertComponentAnew(TComponent* Component);
     // Takes the components at the given addresses, freed already, out of the list.
     void DropFreed(std::vector<std::uintptr_t>& Addresses);
 
+    enum : std::uint8_t { cfLoading = 1, cfHasMore = 2 };
     TComponent* FOwner = nullptr;
-    std::unique_ptr<TMore> FMore;
     int FTag = 0;
-    bool FLoading = false;
+    std::uint8_t FFlags = 0;
 };
 
 template <typename T>

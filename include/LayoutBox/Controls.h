@@ -2,6 +2,7 @@
 // windowless children and routes the mouse to them.
 #pragma once
 
+#include "Caption.h"
 #include "Component.h"
 #include "EventSlot.h"
 #include "Graphics.h"
@@ -47,15 +48,22 @@ class TWinControl;
 class TControl : public TComponent {
     // A page holds one control per word, so the fields are ordered to pack: the flags fill
     // the room the base leaves at its end, the events and the colour follow.
-    bool FVisible = true;
-    bool FEnabled = true;
-    bool FParentFont = true;
+    enum : std::uint8_t { cfVisible = 1, cfEnabled = 2, cfParentFont = 4 };
+    std::uint8_t FControlFlags = cfVisible | cfEnabled | cfParentFont;
+
+protected:
+    // Flags of the derived classes, one bit each: a label takes the low ones (its bits end
+    // below TLabel::FirstFreeFlag), a class derived from it those above.
+    std::uint16_t FClassFlags = 0;
+    void SetClassFlag(std::uint16_t Flag, bool On) {
+        FClassFlags = On ? FClassFlags | Flag : FClassFlags & ~Flag;
+    }
 
 public:
     explicit TControl(TComponent* AOwner) : TComponent(AOwner) {}
     // A control that starts in a font of its own, not its parent's.
     TControl(TComponent* AOwner, const TFont& Font)
-        : TComponent(AOwner), FParentFont(false), FFont(Font) {}
+        : TComponent(AOwner), FControlFlags(cfVisible | cfEnabled), FFont(Font) {}
     ~TControl() override;
     const char* ClassName() const override { return "TControl"; }
 
@@ -77,19 +85,21 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
-    bool Visible() const { return FVisible; }
+    bool Visible() const { return FControlFlags & cfVisible; }
     void SetVisible(bool Value);
-    bool Enabled() const { return FEnabled; }
+    bool Enabled() const { return FControlFlags & cfEnabled; }
     void SetEnabled(bool Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
     const TFont& Font() const { return FFont; }
     // Gives the control a copy of Value; the control stops following its parent's font.
     void SetFont(const TFont& Value);
-    bool ParentFont() const { return FParentFont; }
+    bool ParentFont() const { return FControlFlags & cfParentFont; }
     void SetParentFont(bool Value);
-    const std::string& Caption() const { return FCaption; }
-    void SetCaption(const std::string& Value);
+    // Any bytes, of any length; the view is valid until the caption changes or the control
+    // is freed.
+    std::string_view Caption() const { return FCaption.View(); }
+    void SetCaption(std::string_view Value);
     // A windowed control's place in its parent's tab list, which is the keyboard focus chain;
     // setting it moves the control there and the others after it up by one. A control without
     // a parent keeps the number and takes that place when it gets one. A windowless control
@@ -135,15 +145,15 @@ protected:
             SetFont(Value);
             return;
         }
-        FParentFont = false;
+        FControlFlags &= ~cfParentFont;
         FFont = Value;
     }
     void PresetCaption(std::string_view Value) {
         if (FParent) {
-            SetCaption(std::string(Value));
+            SetCaption(Value);
             return;
         }
-        FCaption.assign(Value);
+        FCaption.Assign(Value);
     }
     void PresetColor(TColor Value) {
         if (FParent) {
@@ -179,8 +189,11 @@ private:
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TFont FFont;
-    std::string FCaption;
+    TCaption FCaption;
     std::uint32_t FZOrder = 0;
+    void SetControlFlag(std::uint8_t Flag, bool On) {
+        FControlFlags = On ? FControlFlags | Flag : FControlFlags & ~Flag;
+    }
 };
 
 // A windowless control: its parent paints it and hit-tests the mouse for it.

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tk {
@@ -400,6 +401,11 @@ public:
     explicit TLayoutLabel(tk::TComponent* AOwner);
     const char* ClassName() const override { return "TLayoutLabel"; }
 
+    ~TLayoutLabel() override {
+        if (ColourNumber() == OwnColours) [[unlikely]]
+            ForgetColours();
+    }
+
     void SetupLabel(tk::TWinControl* AParent, const std::string& Text, tk::TColor ASelColor,
                     tk::TColor ANonSelColor, bool ASelectEnable);
 
@@ -407,11 +413,13 @@ public:
     // Selected is derived: opaque and showing SelColor.
     bool Selected() const;
     void SetSelected(bool Value);
-    tk::TColor SelColor() const { return FSelColor; }
-    void SetSelColor(tk::TColor Value) { FSelColor = Value; }
-    tk::TColor NonSelColor() const { return FNonSelColor; }
-    void SetNonSelColor(tk::TColor Value) { FNonSelColor = Value; }
-    bool SelectEnable() const { return FFlags & flSelectEnable; }
+    tk::TColor SelColor() const { return ColourNumber() == 0 ? DefaultSelColor : Colours().first; }
+    void SetSelColor(tk::TColor Value) { SetColours(Value, NonSelColor()); }
+    tk::TColor NonSelColor() const {
+        return ColourNumber() == 0 ? DefaultNonSelColor : Colours().second;
+    }
+    void SetNonSelColor(tk::TColor Value) { SetColours(SelColor(), Value); }
+    bool SelectEnable() const { return HasFlag(flSelectEnable); }
     void SetSelectEnable(bool Value) { SetFlag(flSelectEnable, Value); }
 
     static constexpr bool DefaultSelected = false;
@@ -436,21 +444,31 @@ private:
     TLayoutLabel(TLayoutBox& Box, const tk::TFont& Font);
     friend class TBiDiLine;
     friend class TReadingOrder;
+    // The label's flags and colours live in the control's class flags, above the label's own,
+    // so that a word takes no byte of its own for them.
     // flJoinsPrevious: cut from the same token as the label before it, which it touches, so
     // copied text joins the two without a space. flReordered: its row was put in visual order,
     // and it reads in the order made; flRightToLeftRow: that row is right to left.
-    enum : std::uint8_t {
-        flSelectEnable = 1,
-        flJoinsPrevious = 2,
-        flReordered = 4,
-        flRightToLeftRow = 8
+    enum : std::uint16_t {
+        flSelectEnable = FirstFreeFlag,
+        flJoinsPrevious = FirstFreeFlag << 1,
+        flReordered = FirstFreeFlag << 2,
+        flRightToLeftRow = FirstFreeFlag << 3,
     };
-    void SetFlag(std::uint8_t Flag, bool On) { FFlags = On ? FFlags | Flag : FFlags & ~Flag; }
-    // The flags first, in one byte set in one store: they take the room the label leaves at
-    // its end, and the word stays in its 128-byte pool slot.
-    std::uint8_t FFlags = 0;
-    tk::TColor FSelColor = 0;
-    tk::TColor FNonSelColor = 0;
+    bool HasFlag(std::uint16_t Flag) const { return FClassFlags & Flag; }
+    void SetFlag(std::uint16_t Flag, bool On) { SetClassFlag(Flag, On); }
+    // The colours, SelColor and NonSelColor, by number in the bits above the flags: 0 is the
+    // declared defaults, which nearly every box keeps; other pairs are numbered in a table
+    // shared by every label as they come up, and a label whose pair finds no number left
+    // keeps it in a table by its address (OwnColours).
+    static constexpr int ColourShift = 7;
+    static constexpr unsigned OwnColours = 0x1FF;
+    static_assert((FirstFreeFlag << 4) <= (1u << ColourShift) &&
+                  (OwnColours << ColourShift) <= 0xFFFF);
+    unsigned ColourNumber() const { return FClassFlags >> ColourShift; }
+    std::pair<tk::TColor, tk::TColor> Colours() const;
+    void SetColours(tk::TColor ASelColor, tk::TColor ANonSelColor);
+    void ForgetColours() noexcept;
 };
 
 // A small button in a row of text. A sound icon reports its file name through the box's

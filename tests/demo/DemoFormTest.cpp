@@ -58,7 +58,7 @@ protected:
             TControl* c = box->Controls(i);
             s += std::string(c->ClassName()) + " ";
             if (auto* l = dynamic_cast<TLayoutLabel*>(c))
-                s += l->Caption() + "/" + std::to_string(l->Font().Color()) + " ";
+                s += std::string(l->Caption()) + "/" + std::to_string(l->Font().Color()) + " ";
             s += std::to_string(c->Left()) + "," + std::to_string(c->Top()) + "," +
                  std::to_string(c->Width()) + "," + std::to_string(c->Height()) + "\n";
         }
@@ -70,7 +70,7 @@ protected:
         TLayoutBox* box = Form->LayoutBox1;
         for (int i = 0; i < box->ControlCount(); ++i)
             if (auto* l = dynamic_cast<TLayoutLabel*>(box->Controls(i)))
-                s += l->Caption() + "@" + std::to_string(l->Left()) + "," +
+                s += std::string(l->Caption()) + "@" + std::to_string(l->Left()) + "," +
                      std::to_string(l->Top()) + " ";
         return s;
     }

@@ -24,12 +24,14 @@ PUBLIC_DIR = os.path.join("include", "LayoutBox")
 # The installed headers, each with its library and, for the toolkit, its room.
 PUBLIC = {
     "TextUtil.h": ("textutil", None),
+    "Caption.h": ("toolkit", "core"),
     "Component.h": ("toolkit", "core"),
     "Conversions.h": ("toolkit", "core"),
     "EventSlot.h": ("toolkit", "core"),
     "Exceptions.h": ("toolkit", "core"),
     "FileSystem.h": ("toolkit", "core"),
     "Set.h": ("toolkit", "core"),
+    "SlotPool.h": ("toolkit", "core"),
     "StringList.h": ("toolkit", "core"),
     "ColorNames.h": ("toolkit", "graphics"),
     "Graphics.h": ("toolkit", "graphics"),

@@ -36,7 +36,7 @@ protected:
         return out;
     }
     static std::string Name(const TControl* C) {
-        return dynamic_cast<const TLayoutIcon*>(C) ? "<icon>" : C->Caption();
+        return dynamic_cast<const TLayoutIcon*>(C) ? "<icon>" : std::string(C->Caption());
     }
     // The items of one row as shown, left to right.
     static std::vector<std::string> Shown(std::vector<TControl*> Row) {
@@ -230,7 +230,7 @@ TEST_F(BiDi, TheKeyboardMovesAsTheRowIsShownAndCopyReadsAsWritten) {
     Build({"אחת שתיים Qt 250 שלוש", "next line"});
     auto key = [&](Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier) {
         QTest::keyClick(Box->Handle(), K, M);
-        return Box->FocusedItem()->Caption();
+        return std::string(Box->FocusedItem()->Caption());
     };
     // Home and End: the row's first and last word as read; Left goes on in reading order.
     EXPECT_EQ(key(Qt::Key_Home), "אחת");

@@ -27,7 +27,8 @@ std::string PageOf(const TLayoutBox& Box) {
     for (int i = 0; i < Box.ControlCount(); ++i) {
         const TControl* c = Box.Controls(i);
         if (auto* l = dynamic_cast<const TLayoutLabel*>(c))
-            out += l->Caption() + "@" + std::to_string(l->Left()) + "," + std::to_string(l->Top());
+            out += std::string(l->Caption()) + "@" + std::to_string(l->Left()) + "," +
+                   std::to_string(l->Top());
         else if (dynamic_cast<const TBevel*>(c))
             out += "bevel(" + rect(c) + ")";
         else if (dynamic_cast<const TImage*>(c))

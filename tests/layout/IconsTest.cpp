@@ -63,7 +63,7 @@ protected:
                 out += std::string(icon->Kind() == Icon_Sound ? "[sound " : "[help ") +
                        icon->FileName() + "]";
             else if (auto* l = dynamic_cast<TLayoutLabel*>(c))
-                out += (l->Visible() ? "" : "~") + l->Caption() +
+                out += (l->Visible() ? "" : "~") + std::string(l->Caption()) +
                        (l->Tag() ? "#" + std::to_string(l->Tag()) : "");
             out += "@" + std::to_string(c->Left()) + "," + std::to_string(c->Top()) + "|";
         }

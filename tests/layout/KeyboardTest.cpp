@@ -72,7 +72,7 @@ protected:
         if (auto* icon = dynamic_cast<TLayoutIcon*>(C))
             return std::string(icon->Kind() == layout::Icon_Sound ? "<sound " : "<help ") +
                    icon->FileName() + ">";
-        return C->Caption();
+        return std::string(C->Caption());
     }
     // Presses K again and again and names where the mark goes, Count steps.
     std::vector<std::string> Walk(Qt::Key K, int Count, Qt::KeyboardModifiers M = Qt::NoModifier) {

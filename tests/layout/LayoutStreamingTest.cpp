@@ -254,6 +254,9 @@ TEST_F(LayoutStreamingPage, WordLabelsRoundTrip) {
     hidden->SetSelectEnable(false);
     hidden->SetTag(2);
     hidden->SetVisible(false);
+    // Colours of its own on one label, the others keeping the box's.
+    LabelByCaption("Put")->SetSelColor(clYellow);
+    LabelByCaption("Put")->SetNonSelColor(0x123456);
 
     // The box is the root: the labels it owns are its form's components.
     const std::string bin = WriteComponentBinary(*Box);

@@ -22,8 +22,8 @@ protected:
     std::string Page() const {
         std::string out;
         for (auto* l : Labels())
-            out += l->Caption() + "@" + std::to_string(l->Left()) + "," + std::to_string(l->Top()) +
-                   "|";
+            out += std::string(l->Caption()) + "@" + std::to_string(l->Left()) + "," +
+                   std::to_string(l->Top()) + "|";
         return out;
     }
 };
@@ -92,7 +92,8 @@ TEST_F(LayoutFixture, ClearLayoutFreesHostControlsAndRebuildGivesTheSamePage) {
     auto snapshot = [&] {
         std::string s;
         for (auto* l : Labels())
-            s += l->Caption() + "@" + std::to_string(l->Left()) + "," + std::to_string(l->Top());
+            s += std::string(l->Caption()) + "@" + std::to_string(l->Left()) + "," +
+                 std::to_string(l->Top());
         return s;
     };
     const std::string first = snapshot();
@@ -117,7 +118,7 @@ TEST_F(LayoutFixture, WordsEndAtEverySeparatorWhateverTheirLength) {
     Build({line});
     std::vector<std::string> captions;
     for (auto* l : Labels())
-        captions.push_back(l->Caption());
+        captions.push_back(std::string(l->Caption()));
     EXPECT_EQ(captions, words);
 }
 
@@ -158,7 +159,7 @@ TEST_F(LayoutFixture, ExceptionAbandonsOnlyTheRestOfItsLine) {
     Build({"a {boom} b", "c", "d{boom}e f"});
     std::string s;
     for (auto* l : Labels())
-        s += l->Caption() + "@" + std::to_string(l->Top()) + " ";
+        s += std::string(l->Caption()) + "@" + std::to_string(l->Top()) + " ";
     // The word being collected when the exception came ("d") is lost with the line.
     EXPECT_EQ(s, "a@5 c@21 ");
 }

@@ -30,7 +30,7 @@ TEST_P(StyleTags, SetTheFontOfTheFollowingWords) {
     EXPECT_EQ(got.Height(), expected.Height());
     EXPECT_EQ(got.Color(), expected.Color());
     EXPECT_EQ(got.Style().Bits(), expected.Style().Bits());
-    EXPECT_EQ(labels.back()->Width(), W(labels.back()->Caption(), expected));
+    EXPECT_EQ(labels.back()->Width(), W(std::string(labels.back()->Caption()), expected));
 }
 
 auto Color(TColor c) {
@@ -175,7 +175,7 @@ TEST_P(FlowTags, MoveTheCursor) {
             x += "+tab";
         if (left)
             x += "+" + std::to_string(left);
-        page += l->Caption() + "@" + x + "," + std::to_string(l->Top()) + "|";
+        page += std::string(l->Caption()) + "@" + x + "," + std::to_string(l->Top()) + "|";
     }
     EXPECT_EQ(page, GetParam().Page);
 }

@@ -30,7 +30,7 @@ protected:
     std::vector<std::string> Captions() const {
         std::vector<std::string> out;
         for (auto* l : Labels())
-            out.push_back(l->Caption());
+            out.push_back(std::string(l->Caption()));
         return out;
     }
 };
@@ -65,7 +65,7 @@ TEST_P(WordBreaksTable, TokensGiveTouchingLabels) {
     const auto labels = Labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
         EXPECT_EQ(labels[i]->Left(), lefts[i]) << labels[i]->Caption();
-        EXPECT_EQ(labels[i]->Width(), W(labels[i]->Caption())) << labels[i]->Caption();
+        EXPECT_EQ(labels[i]->Width(), W(std::string(labels[i]->Caption()))) << labels[i]->Caption();
         EXPECT_EQ(labels[i]->Top(), Box->TopMargin());
     }
 
@@ -234,7 +234,7 @@ TEST_F(WordBreaks, CopyJoinsTheWordsOfATokenAndKeysStepThroughThem) {
     auto step = [&] {
         QTest::keyClick(Box->Handle(), Qt::Key_Right);
         TControl* item = Box->FocusedItem();
-        return item ? item->Caption() : std::string();
+        return item ? std::string(item->Caption()) : std::string();
     };
     const std::string first = step(), second = step();
     const auto at = std::find(all.begin(), all.end(), first);
@@ -256,7 +256,7 @@ TEST_F(WordBreaks, ReflowKeepsTheSelectionOfEachWord) {
     std::vector<std::string> selected;
     for (auto* l : Labels())
         if (l->Selected())
-            selected.push_back(l->Caption());
+            selected.push_back(std::string(l->Caption()));
     EXPECT_EQ(selected, (std::vector<std::string>{"公园", "首都"}));
 }
 

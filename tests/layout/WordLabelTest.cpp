@@ -32,6 +32,10 @@ TEST_F(WordLabel, CaptionsAndReportedWords) {
         {"_x_", " x ", " x ", "x"},
         {"R&D", "R&D", "RD", "R&D"},
         {"R&&D", "R&&D", "R&D", "R&&D"},
+        // Longer than a caption keeps in place.
+        {"Incomprehensible_words_&_more", "Incomprehensible words & more",
+         "Incomprehensible words  more", "Incomprehensible words & more"},
+        {"_twelve&bytes", " twelve&bytes", " twelvebytes", "twelve&bytes"},
     };
     for (const auto& c : cases) {
         Presses.clear();
@@ -84,6 +88,51 @@ TEST_F(WordLabel, SelectedRule) {
     fixed.SetSelected(true);
     EXPECT_FALSE(fixed.Selected());
     EXPECT_TRUE(fixed.Transparent());
+}
+
+TEST_F(WordLabel, EachLabelKeepsItsOwnColours) {
+    // The box's colours, then one label's own, then more distinct pairs than the labels
+    // number in their shared table.
+    Box->SetSelColor(clYellow);
+    Box->SetNonSelColor(clAqua);
+    Build({"one two three"});
+    const auto labels = Labels();
+    ASSERT_EQ(labels.size(), 3u);
+    labels[1]->SetSelColor(clRed);
+    EXPECT_EQ(labels[0]->SelColor(), clYellow);
+    EXPECT_EQ(labels[1]->SelColor(), clRed);
+    EXPECT_EQ(labels[1]->NonSelColor(), clAqua);
+    EXPECT_EQ(labels[2]->SelColor(), clYellow);
+    labels[1]->SetSelected(true);
+    EXPECT_EQ(labels[1]->Color(), clRed);
+    EXPECT_TRUE(labels[1]->Selected());
+    labels[1]->SetSelected(false);
+    EXPECT_EQ(labels[1]->Color(), clAqua);
+    labels[1]->SetSelColor(TLayoutLabel::DefaultSelColor);
+    labels[1]->SetNonSelColor(TLayoutLabel::DefaultNonSelColor);
+    EXPECT_EQ(labels[1]->SelColor(), clWhite);
+    EXPECT_EQ(labels[1]->NonSelColor(), clBtnFace);
+    EXPECT_EQ(labels[0]->NonSelColor(), clAqua);
+
+    std::vector<std::unique_ptr<TLayoutLabel>> many;
+    for (int i = 0; i < 1200; ++i) {
+        many.push_back(std::make_unique<TLayoutLabel>(nullptr));
+        many.back()->SetupLabel(nullptr, "w", 0x10000 + i, 0x20000 + i, true);
+    }
+    for (int i = 0; i < 1200; i += 3)
+        many[i]->SetNonSelColor(0x30000 + i);
+    for (int i = 0; i < 1200; ++i) {
+        ASSERT_EQ(many[i]->SelColor(), 0x10000 + i) << i;
+        ASSERT_EQ(many[i]->NonSelColor(), (i % 3 ? 0x20000 : 0x30000) + i) << i;
+        many[i]->SetSelected(true);
+        ASSERT_EQ(many[i]->Color(), 0x10000 + i) << i;
+    }
+    // Back to the defaults, a label needs no entry of its own; freed, it leaves none.
+    many[1199]->SetSelColor(TLayoutLabel::DefaultSelColor);
+    many[1199]->SetNonSelColor(TLayoutLabel::DefaultNonSelColor);
+    EXPECT_EQ(many[1199]->SelColor(), clWhite);
+    many.clear();
+    EXPECT_EQ(labels[2]->NonSelColor(), clAqua);
 }
 
 TEST_F(WordLabel, PressesByButton) {

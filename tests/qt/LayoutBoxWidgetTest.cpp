@@ -122,7 +122,7 @@ TEST(LayoutBoxWidget, WordBreaksDefaultToTheDictionary) {
     auto captions = [&] {
         std::vector<std::string> out;
         for (auto* label : ChildrenOf<TLayoutLabel>(*page.box()))
-            out.push_back(label->Caption());
+            out.push_back(std::string(label->Caption()));
         return out;
     };
     EXPECT_EQ(captions(), (std::vector<std::string>{"我们", "今天", "去", "公园"}));
@@ -145,7 +145,7 @@ TEST(LayoutBoxWidget, BiDiModeDefaultsToAutoAndNeutralLinesFollowTheLayoutDirect
         });
         std::vector<std::string> out;
         for (auto* label : labels)
-            out.push_back(label->Caption());
+            out.push_back(std::string(label->Caption()));
         return out;
     };
     EXPECT_EQ(shown(), (std::vector<std::string>{"123", "456", "עולם", "שלום"}));

@@ -14,8 +14,8 @@ namespace tk {
 // A page holds a control per word: every byte here is paid 100,000 times. Handlers are numbers
 // into a table, the z-order a 32-bit stamp, the tab place lives on windowed controls
 // (docs/performance.md, "Packed controls"). A field added here must find room, not grow it.
-static_assert(sizeof(void*) != 8 || sizeof(TControl) <= 120,
-              "TControl outgrew its 120 bytes on a 64-bit target");
+static_assert(sizeof(void*) != 8 || sizeof(TControl) <= 88,
+              "TControl outgrew its 88 bytes on a 64-bit target");
 
 // ---------------------------------------------------------------- TControl
 
@@ -28,7 +28,7 @@ void TControl::SetParent(TWinControl* AParent) {
         FParent->RemoveControl(this);
     if (AParent) {
         AParent->InsertControl(this);
-        if (FParentFont && !(FFont == AParent->Font())) {
+        if (ParentFont() && !(FFont == AParent->Font())) {
             FFont = AParent->Font();
             FontChanged();
         }
@@ -65,9 +65,9 @@ int TControl::ClientHeight() const {
 }
 
 void TControl::SetVisible(bool Value) {
-    if (Value == FVisible)
+    if (Value == Visible())
         return;
-    FVisible = Value;
+    SetControlFlag(cfVisible, Value);
     VisibleChanged();
     if (FParent && !IsWindowed()) {
         FParent->InvalidateRect(BoundsRect());
@@ -76,9 +76,9 @@ void TControl::SetVisible(bool Value) {
 }
 
 void TControl::SetEnabled(bool Value) {
-    if (Value == FEnabled)
+    if (Value == Enabled())
         return;
-    FEnabled = Value;
+    SetControlFlag(cfEnabled, Value);
     Invalidate();
 }
 
@@ -91,7 +91,7 @@ void TControl::SetColor(TColor Value) {
 }
 
 void TControl::SetFont(const TFont& Value) {
-    FParentFont = false;
+    SetControlFlag(cfParentFont, false);
     if (FFont == Value)
         return;
     FFont = Value;
@@ -100,7 +100,7 @@ void TControl::SetFont(const TFont& Value) {
 }
 
 void TControl::SetParentFont(bool Value) {
-    FParentFont = Value;
+    SetControlFlag(cfParentFont, Value);
     if (Value && FParent && !(FFont == FParent->Font())) {
         FFont = FParent->Font();
         FontChanged();
@@ -108,10 +108,10 @@ void TControl::SetParentFont(bool Value) {
     }
 }
 
-void TControl::SetCaption(const std::string& Value) {
-    if (Value == FCaption)
+void TControl::SetCaption(std::string_view Value) {
+    if (Value == FCaption.View())
         return;
-    FCaption = Value;
+    FCaption.Assign(Value);
     CaptionChanged();
     Invalidate();
 }
@@ -164,7 +164,7 @@ void TControl::TagChanged(int OldTag) {
 }
 
 void TControl::Invalidate() {
-    if (!FVisible)
+    if (!Visible())
         return;
     if (IsWindowed()) {
         if (auto* w = static_cast<TWinControl*>(this)->Handle())

@@ -22,8 +22,14 @@ std::vector<TControl*>& TControlIndex::Band(int B) {
         // the one before took, and an eighth more, instead of growing to it step by step.
         const std::size_t before = FLastList ? FLastList->size() : 0;
         auto [it, added] = FBands.try_emplace(B);
-        if (added && before > 0)
-            it->second.reserve(before + before / 8);
+        if (added) {
+            if (before > 0)
+                it->second.reserve(before + before / 8);
+            // Row by row, the band two above a new one is complete: its spare room goes back.
+            if (auto done = FBands.find(B - 2);
+                done != FBands.end() && done->second.capacity() > done->second.size())
+                done->second.shrink_to_fit();
+        }
         FLastList = &it->second;
         FLastBand = B;
     }

@@ -369,7 +369,7 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::CaptionChanged() {
     if (FWidget && !Parent())
-        FWidget->setWindowTitle(ToQString(Caption()));
+        FWidget->setWindowTitle(ToQString(std::string(Caption())));
 }
 
 void TWinControl::FontChanged() {

@@ -6,38 +6,39 @@
 
 namespace tk {
 
-// The word label adds its colours and flag in the room a label leaves: see TLayoutLabel.
-static_assert(sizeof(void*) != 8 || sizeof(TLabel) <= 120,
-              "TLabel outgrew its 120 bytes on a 64-bit target");
+// The word label keeps its flags and colours in the control's class flags: see TLayoutLabel.
+static_assert(sizeof(void*) != 8 || sizeof(TLabel) <= 88,
+              "TLabel outgrew its 88 bytes on a 64-bit target");
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    FClassFlags = lfAutoSize | lfShowAccelChar;
     AdjustSize();
 }
 
 void TLabel::SetAutoSize(bool Value) {
-    if (Value == FAutoSize)
+    if (Value == AutoSize())
         return;
-    FAutoSize = Value;
+    SetClassFlag(lfAutoSize, Value);
     AdjustSize();
 }
 
 void TLabel::SetShowAccelChar(bool Value) {
-    if (Value == FShowAccelChar)
+    if (Value == ShowAccelChar())
         return;
-    FShowAccelChar = Value;
+    SetClassFlag(lfShowAccelChar, Value);
     AdjustSize();
     Invalidate();
 }
 
 void TLabel::SetTransparent(bool Value) {
-    if (Value == FTransparent)
+    if (Value == Transparent())
         return;
-    FTransparent = Value;
+    SetClassFlag(lfTransparent, Value);
     Invalidate();
 }
 
 std::string TLabel::ShownText() const {
-    return FShowAccelChar ? StripAccelChars(Caption()) : Caption();
+    return ShowAccelChar() ? StripAccelChars(std::string(Caption())) : std::string(Caption());
 }
 
 void TLabel::Loaded() {
@@ -47,15 +48,15 @@ void TLabel::Loaded() {
 
 int TLabel::ShownTextWidth() const {
     // Most captions hold no "&": they are measured as they are, without a copy.
-    const std::string& caption = Caption();
-    if (FShowAccelChar && textutil::HasChar(caption, '&'))
-        return Font().Face().TextWidth(StripAccelChars(caption));
+    const std::string_view caption = Caption();
+    if (ShowAccelChar() && textutil::HasChar(caption, '&'))
+        return Font().Face().TextWidth(StripAccelChars(std::string(caption)));
     return Font().Face().TextWidth(caption);
 }
 
 void TLabel::AdjustSize() {
     // While a form loads, the stored size stands until Loaded: AutoSize may still come.
-    if (!FAutoSize || Loading())
+    if (!AutoSize() || Loading())
         return;
     SetBounds(Left(), Top(), ShownTextWidth(), Font().TextHeight());
 }
@@ -64,21 +65,21 @@ void TLabel::Prepare(const TFont& AFont, std::string_view ACaption, int ALeft, i
     if (Parent() || Loading()) {
         SetFont(AFont);
         SetBounds(ALeft, ATop, Width(), Height());
-        SetCaption(std::string(ACaption));
+        SetCaption(ACaption);
         return;
     }
     PresetFont(AFont);
     PresetCaption(ACaption);
-    if (FAutoSize)
+    if (AutoSize())
         PresetBounds(ALeft, ATop, ShownTextWidth(), Font().TextHeight());
     else
         PresetBounds(ALeft, ATop, Width(), Height());
 }
 
 void TLabel::Paint(TCanvas& Canvas) {
-    if (!FTransparent)
+    if (!Transparent())
         Canvas.FillRect(0, 0, Width(), Height(), Color());
-    Canvas.TextOut(0, 0, Caption(), Font(), FShowAccelChar);
+    Canvas.TextOut(0, 0, std::string(Caption()), Font(), ShowAccelChar());
 }
 
 } // namespace tk

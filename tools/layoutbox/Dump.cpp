@@ -41,7 +41,7 @@ QJsonObject FontObject(const TFont& Font) {
 // ---------------------------------------------------------------- one writer per class
 
 void LabelFields(const TLabel& Label, QJsonObject& O) {
-    O["caption"] = Text(Label.Caption());
+    O["caption"] = Text(std::string(Label.Caption()));
     O["transparent"] = Label.Transparent();
     O["color"] = Label.Color();
     O["font"] = FontObject(Label.Font());
