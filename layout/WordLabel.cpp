@@ -150,7 +150,7 @@ void TLayoutLabel::Paint(TCanvas& Canvas) {
             Canvas.FillRect(0, 0, Width(), Height(), Color());
             TFont font = Font();
             font.SetColor(*box->FSelTextColor);
-            Canvas.TextOut(0, 0, std::string(Caption()), font, ShowAccelChar());
+            Canvas.TextOut(0, 0, Caption(), font, ShowAccelChar());
             return;
         }
     TLabel::Paint(Canvas);

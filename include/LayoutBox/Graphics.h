@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tk {
@@ -296,7 +297,7 @@ public:
     void Line(int X1, int Y1, int X2, int Y2, TColor Color);
     // Draws Text with its top-left corner at (X, Y). With ShowAccel, "&" underlines the
     // next character and "&&" draws one "&".
-    void TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel);
+    void TextOut(int X, int Y, std::string_view Text, const TFont& Font, bool ShowAccel);
     void Draw(int X, int Y, const TBitmap& Bitmap);
     // The style's mark for the item that has the keyboard focus, around the rectangle.
     void DrawFocusRect(int Left, int Top, int Right, int Bottom);

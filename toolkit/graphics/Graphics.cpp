@@ -48,7 +48,7 @@ const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026,
 
 constexpr char16_t BoxGlyph = 0x25A1;
 
-bool IsAscii(const std::string& Text) {
+bool IsAscii(std::string_view Text) {
     for (unsigned char c : Text)
         if (c >= 0x80)
             return false;
@@ -56,7 +56,7 @@ bool IsAscii(const std::string& Text) {
 }
 } // namespace
 
-QString ToQString(const std::string& Text) {
+QString ToQString(std::string_view Text) {
     QString s = DecodeText(Text);
     for (QChar& ch : s)
         if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
@@ -64,7 +64,7 @@ QString ToQString(const std::string& Text) {
     return s;
 }
 
-QString DecodeText(const std::string& Text) {
+QString DecodeText(std::string_view Text) {
     QString s;
     if (IsAscii(Text)) {
         s = QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
@@ -645,7 +645,7 @@ void TCanvas::Line(int X1, int Y1, int X2, int Y2, TColor Color) {
     painter.drawLine(X1, Y1, X2, Y2);
 }
 
-const QList<QGlyphRun>& TGlyphRunCache::Runs(const TFontFace& Face, const std::string& Text) {
+const QList<QGlyphRun>& TGlyphRunCache::Runs(const TFontFace& Face, std::string_view Text) {
     const std::uint64_t serial = Face.Serial();
     FKey.assign(reinterpret_cast<const char*>(&serial), sizeof serial);
     FKey.append(Text);
@@ -676,9 +676,9 @@ const QList<QGlyphRun>& TGlyphRunCache::Runs(const TFontFace& Face, const std::s
     return FRuns.emplace(FKey, std::move(runs)).first->second;
 }
 
-void TCanvas::TextOut(int X, int Y, const std::string& Text, const TFont& Font, bool ShowAccel) {
+void TCanvas::TextOut(int X, int Y, std::string_view Text, const TFont& Font, bool ShowAccel) {
     TFontFace& face = Font.Face();
-    const bool plain = !ShowAccel || Text.find('&') == std::string::npos;
+    const bool plain = !ShowAccel || Text.find('&') == std::string_view::npos;
     // With a cache, the glyphs shaped before; underlines and strike-outs are left to the
     // painter, which draws them along the text's own width.
     const bool fromRuns =

@@ -34,9 +34,9 @@ public:
 
 // Bytes as shown: UTF-8 where they are valid UTF-8, Windows-1252 otherwise. Control
 // characters are shown as a box, so they are never invisible nor zero-width.
-QString ToQString(const std::string& Text);
+QString ToQString(std::string_view Text);
 // The same decoding with every character kept, for editors that hold the text itself.
-QString DecodeText(const std::string& Text);
+QString DecodeText(std::string_view Text);
 std::string FromQString(const QString& Text);
 QColor ToQColor(TColor Color);
 
@@ -166,7 +166,7 @@ private:
 class TGlyphRunCache {
 public:
     // The runs that draw Text (as QText) in Face.
-    const QList<QGlyphRun>& Runs(const TFontFace& Face, const std::string& Text);
+    const QList<QGlyphRun>& Runs(const TFontFace& Face, std::string_view Text);
     std::size_t Size() const { return FRuns.size(); }
 
 private:

@@ -79,7 +79,7 @@ void TLabel::Prepare(const TFont& AFont, std::string_view ACaption, int ALeft, i
 void TLabel::Paint(TCanvas& Canvas) {
     if (!Transparent())
         Canvas.FillRect(0, 0, Width(), Height(), Color());
-    Canvas.TextOut(0, 0, std::string(Caption()), Font(), ShowAccelChar());
+    Canvas.TextOut(0, 0, Caption(), Font(), ShowAccelChar());
 }
 
 } // namespace tk
