@@ -32,9 +32,7 @@ public:
     }
     void Assign(std::string_view Text) {
         if (Text.size() <= Room && !OnHeap()) [[likely]] {
-            // memmove: Text may be this caption's own bytes.
-            if (!Text.empty())
-                std::memmove(FBytes, Text.data(), Text.size());
+            CopyInPlace(Text);
             FBytes[Room] = static_cast<char>(Text.size());
             return;
         }
@@ -52,6 +50,31 @@ private:
         const char* block;
         std::memcpy(&block, FBytes, sizeof block);
         return block;
+    }
+    // Up to Room bytes in a few loads of fixed size, which overlap where the text is shorter
+    // than they are, all made before the first store: Text may be this caption's own bytes.
+    [[gnu::always_inline]] void CopyInPlace(std::string_view Text) noexcept {
+        const char* p = Text.data();
+        const std::size_t n = Text.size();
+        if (n >= 8) {
+            std::uint64_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, p, sizeof head);
+            std::memcpy(&tail, p + n - sizeof tail, sizeof tail);
+            std::memcpy(FBytes, &head, sizeof head);
+            std::memcpy(FBytes + n - sizeof tail, &tail, sizeof tail);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, p, sizeof head);
+            std::memcpy(&tail, p + n - sizeof tail, sizeof tail);
+            std::memcpy(FBytes, &head, sizeof head);
+            std::memcpy(FBytes + n - sizeof tail, &tail, sizeof tail);
+        } else if (n > 0) {
+            const char first = p[0], middle = p[n / 2], last = p[n - 1];
+            FBytes[0] = first;
+            FBytes[n / 2] = middle;
+            FBytes[n - 1] = last;
+        }
     }
     void AssignAnew(std::string_view Text);
     void Release() noexcept;
