@@ -369,7 +369,7 @@ void TWinControl::VisibleChanged() {
 
 void TWinControl::CaptionChanged() {
     if (FWidget && !Parent())
-        FWidget->setWindowTitle(ToQString(std::string(Caption())));
+        FWidget->setWindowTitle(ToQString(Caption()));
 }
 
 void TWinControl::FontChanged() {

@@ -60,7 +60,7 @@ void TButton::FontChanged() {
 void TButton::CaptionChanged() {
     // "&" marks the key that presses the button, as it does in Qt.
     if (auto* w = static_cast<QPushButton*>(Handle()))
-        w->setText(ToQString(std::string(Caption())));
+        w->setText(ToQString(Caption()));
 }
 
 } // namespace tk
